@@ -13,10 +13,10 @@ using yov::PreviewStep;
 using yov::PreviewTick;
 
 struct LayoutCase {
-  const char* name;
-  yov::PreviewSizes sizes;
-  int32_t base;
-  bool wire;
+    const char* name;
+    yov::PreviewSizes sizes;
+    int32_t base;
+    bool wire;
 };
 
 const LayoutCase kLayouts[] = {
@@ -30,17 +30,17 @@ const LayoutCase kLayouts[] = {
 class PreviewLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(PreviewLayout, FirstTickPlacesRailAndWire) {
-  const LayoutCase& c = GetParam();
-  PreviewState s;
-  const PreviewStep step = PreviewTick(s, c.sizes);
-  EXPECT_TRUE(step.layout);
-  EXPECT_EQ(step.railY, c.base);
-  EXPECT_EQ(s.Base, c.base);
-  EXPECT_EQ(step.wireShown, c.wire);
-  EXPECT_EQ(step.wireY, c.base - 59);
-  EXPECT_EQ(step.picture, 0) << "the first tick only lays out";
-  EXPECT_EQ(s.Phase, 1);
-  EXPECT_EQ(s.X, -c.sizes.pic1Width);
+    const LayoutCase& c = GetParam();
+    PreviewState s;
+    const PreviewStep step = PreviewTick(s, c.sizes);
+    EXPECT_TRUE(step.layout);
+    EXPECT_EQ(step.railY, c.base);
+    EXPECT_EQ(s.Base, c.base);
+    EXPECT_EQ(step.wireShown, c.wire);
+    EXPECT_EQ(step.wireY, c.base - 59);
+    EXPECT_EQ(step.picture, 0) << "the first tick only lays out";
+    EXPECT_EQ(s.Phase, 1);
+    EXPECT_EQ(s.X, -c.sizes.pic1Width);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PreviewLayout, ::testing::ValuesIn(kLayouts),
@@ -48,55 +48,55 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PreviewLayout, ::testing::ValuesIn(kLayouts),
 
 // Ticks until the given picture is asked to move, at most limit ticks; the step that did.
 PreviewStep untilMoves(PreviewState& s, const yov::PreviewSizes& sizes, int picture, int& ticks, int limit) {
-  for (ticks = 1; ticks <= limit; ++ticks) {
-    const PreviewStep step = PreviewTick(s, sizes);
-    if (step.picture == picture) return step;
-  }
-  return {};
+    for (ticks = 1; ticks <= limit; ++ticks) {
+        const PreviewStep step = PreviewTick(s, sizes);
+        if (step.picture == picture) return step;
+    }
+    return {};
 }
 
 TEST(PreviewRuns, EachPictureCrossesWhollyWithAPauseBetween) {
-  const yov::PreviewSizes sizes{100, 80, 30, 58, 20, 40};
-  PreviewState s;
-  PreviewTick(s, sizes);
-  int ticks = 0;
-  PreviewStep step = untilMoves(s, sizes, 1, ticks, 1);
-  EXPECT_EQ(step.x, -29) << "the first picture enters from fully outside the left edge";
-  EXPECT_EQ(step.y, s.Base - 58) << "standing on the rail";
-  int lastX = step.x;
-  int moves = 1;
-  while (s.Phase == 1 && moves < 1000) {
-    step = PreviewTick(s, sizes);
-    ASSERT_EQ(step.picture, 1);
-    EXPECT_EQ(step.x, lastX + 1) << "one pixel a tick";
-    lastX = step.x;
-    ++moves;
-  }
-  EXPECT_EQ(lastX, 100) << "it runs until wholly past the right edge";
-  EXPECT_EQ(s.Pause, yov::kPreviewPauseTicks);
+    const yov::PreviewSizes sizes{100, 80, 30, 58, 20, 40};
+    PreviewState s;
+    PreviewTick(s, sizes);
+    int ticks = 0;
+    PreviewStep step = untilMoves(s, sizes, 1, ticks, 1);
+    EXPECT_EQ(step.x, -29) << "the first picture enters from fully outside the left edge";
+    EXPECT_EQ(step.y, s.Base - 58) << "standing on the rail";
+    int lastX = step.x;
+    int moves = 1;
+    while (s.Phase == 1 && moves < 1000) {
+        step = PreviewTick(s, sizes);
+        ASSERT_EQ(step.picture, 1);
+        EXPECT_EQ(step.x, lastX + 1) << "one pixel a tick";
+        lastX = step.x;
+        ++moves;
+    }
+    EXPECT_EQ(lastX, 100) << "it runs until wholly past the right edge";
+    EXPECT_EQ(s.Pause, yov::kPreviewPauseTicks);
 
-  step = untilMoves(s, sizes, 2, ticks, 1000);
-  EXPECT_EQ(ticks, yov::kPreviewPauseTicks + 1) << "a second's pause, then the second picture";
-  EXPECT_EQ(step.x, 99);
-  EXPECT_EQ(step.y, s.Base - 40);
-  while (s.Phase == 2 && moves < 2000) {
-    step = PreviewTick(s, sizes);
-    lastX = step.x;
-    ++moves;
-  }
-  EXPECT_EQ(lastX, -20) << "the second leaves fully past the left edge";
-  step = untilMoves(s, sizes, 1, ticks, 1000);
-  EXPECT_EQ(ticks, yov::kPreviewPauseTicks + 1);
-  EXPECT_EQ(step.x, -29) << "before the first starts again from outside";
+    step = untilMoves(s, sizes, 2, ticks, 1000);
+    EXPECT_EQ(ticks, yov::kPreviewPauseTicks + 1) << "a second's pause, then the second picture";
+    EXPECT_EQ(step.x, 99);
+    EXPECT_EQ(step.y, s.Base - 40);
+    while (s.Phase == 2 && moves < 2000) {
+        step = PreviewTick(s, sizes);
+        lastX = step.x;
+        ++moves;
+    }
+    EXPECT_EQ(lastX, -20) << "the second leaves fully past the left edge";
+    step = untilMoves(s, sizes, 1, ticks, 1000);
+    EXPECT_EQ(ticks, yov::kPreviewPauseTicks + 1);
+    EXPECT_EQ(step.x, -29) << "before the first starts again from outside";
 }
 
 TEST(PreviewRuns, EmptyPicturesStillEndTheirRuns) {
-  // Pictures that could not be loaded have no size; the runs stay bounded by the window.
-  const yov::PreviewSizes sizes{50, 80, 0, 0, 0, 0};
-  PreviewState s;
-  int ticks = 0;
-  untilMoves(s, sizes, 2, ticks, 200);
-  EXPECT_EQ(ticks, 1 + 50 + yov::kPreviewPauseTicks + 1);
+    // Pictures that could not be loaded have no size; the runs stay bounded by the window.
+    const yov::PreviewSizes sizes{50, 80, 0, 0, 0, 0};
+    PreviewState s;
+    int ticks = 0;
+    untilMoves(s, sizes, 2, ticks, 200);
+    EXPECT_EQ(ticks, 1 + 50 + yov::kPreviewPauseTicks + 1);
 }
 
 }  // namespace
