@@ -1,0 +1,241 @@
+// SIGTERM and SIGINT end yov whatever it has on the screen: a message box (the "File not
+// found" of `yov /m` without a script, a train line's error with "SkipErr" off, the error of
+// a script that includes itself), the password dialog, the settings dialog, a windowed show,
+// its popup menu, a full-screen show in its first second. Each case runs the real program on
+// a real X server (Xvfb) with its settings, locks and log in a scratch home, waits until the
+// state is on the screen, sends the signal, and sees the process end within 2 s with status 0,
+// having stored what it stores when it ends (a show's "L" and "LCMX", a window's place); where
+// nothing went wrong, the error log stays empty. And should the main thread be kept from its
+// events, the hard bound ends the process in time with status 0 all the same.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program/core/startup/terminate_signal.h"
+#include "xvfb_fixture.h"
+
+namespace {
+
+using xvfb_test::XServer;
+
+constexpr qint64 kEndsWithinMs = 2000;
+constexpr qint64 kPatienceMs = 20000;  // for the state to show, also under a sanitizer
+constexpr int kShowWidth = 800;        // the first size of a windowed show
+constexpr int kScreenWidth = 1280;     // of the test's X server
+
+enum class Files {
+    None,         // no scene script, no stock
+    Demo,         // the bundled demo scene
+    BadMovement,  // the demo's stock, a line with a movement code that does not exist
+    SelfInclude,  // a script that includes itself
+};
+
+struct StopCase {
+    const char* name;
+    const char* argument;  // yov's command line
+    Files files;
+    bool skipErrOff;     // "SkipErrW" = 0: a train line's error asks in a box
+    const char* logged;  // the error log shows this once the box is up (nullptr: no box)
+    int width;           // a window of this width is shown first (0: any window)
+    const char* keys;    // then typed into it (nullptr: none)
+    int windows;         // windows shown, at least, before the signal
+    int settleMs;        // time given before the signal
+    int signal;
+    const char* stored;  // settings the end stores, blank-separated
+    bool logEmpty;       // nothing went wrong: the error log stays empty
+};
+
+const StopCase kCases[] = {
+    {"FileNotFoundBoxOfAShowWithoutScript", "/m", Files::None, false, "not found", 0, nullptr, 1, 0, SIGTERM, "",
+     false},
+    {"TrainLineErrorBoxWithSkipErrOff", "/w", Files::BadMovement, true, "Error in the Timetable file", kShowWidth,
+     nullptr, 2, 0, SIGTERM, "L LCMX 0W", false},
+    {"IncludeDepthErrorBox", "/w", Files::SelfInclude, false, "included too deeply", 0, nullptr, 1, 0, SIGINT, "",
+     false},
+    {"PasswordDialog", "/a", Files::None, false, nullptr, 0, nullptr, 1, 300, SIGTERM, "", true},
+    {"SettingsDialog", "/c", Files::None, false, nullptr, 0, nullptr, 1, 300, SIGINT, "33W", true},
+    {"RunningWindowedShow", "/w", Files::Demo, false, nullptr, kShowWidth, nullptr, 1, 1000, SIGTERM, "L LCMX 0W",
+     true},
+    {"PopupMenuOfAWindowedShow", "/w", Files::Demo, false, nullptr, kShowWidth, "m", 2, 0, SIGTERM, "L LCMX 0W", true},
+    {"FullScreenShowInItsFirstSecond", "/f", Files::Demo, false, nullptr, kScreenWidth, nullptr, 1, 0, SIGTERM,
+     "L LCMX", true},
+    {"FullScreenShowInItsFirstSecondOnSigint", "/f", Files::Demo, false, nullptr, kScreenWidth, nullptr, 1, 300, SIGINT,
+     "L LCMX", true},
+};
+
+std::string readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+void writeText(const QString& path, const std::string& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// The settings the case starts with, as the program's settings file holds them.
+void writeSettings(const QTemporaryDir& home, const StopCase& k) {
+    std::string script;
+    std::string stock;
+    switch (k.files) {
+    case Files::None: break;
+    case Files::Demo:
+        script = YOV_DEMO_DATA "/demo.ttt";
+        stock = YOV_DEMO_DATA "/demo.stk";
+        break;
+    case Files::BadMovement:
+        script = home.filePath("bad.ttt").toStdString();
+        stock = YOV_DEMO_DATA "/demo.stk";
+        writeText(home.filePath("bad.ttt"), "C=E40;V=5;M=QQ\n");
+        break;
+    case Files::SelfInclude:
+        script = home.filePath("self.ttt").toStdString();
+        stock = YOV_DEMO_DATA "/demo.stk";
+        writeText(home.filePath("self.ttt"), "C=E40;V=5\n$INCLUDE " + script + "\n");
+        break;
+    }
+    std::string settings = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n";
+    if (!script.empty()) settings += "\"Conf01\"=\"" + script + "\"\n\"Stock01\"=\"" + stock + "\"\n";
+    if (k.skipErrOff) settings += "\"SkipErrW\"=\"0\"\n";
+    QDir(home.path()).mkdir("config");
+    writeText(home.filePath("config/registry.reg"), settings);
+}
+
+class StopSignal : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignal, EndsTheProgramWithinTwoSecondsWithStatusZero) {
+    const StopCase& k = GetParam();
+    XServer& x = XServer::get();
+    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+    xcb_connection_t* c = x.connection();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    writeSettings(home, k);
+    const QString logPath = home.filePath("Rolvane.err");
+
+    QProcess yov;
+    yov.setProcessEnvironment(xvfb_test::yovEnvironment(home));
+    yov.start(QString(YOV_BIN_DIR) + "/yov", {k.argument});
+    ASSERT_TRUE(yov.waitForStarted(5000));
+
+    // Until its state is on the screen.
+    QElapsedTimer waited;
+    waited.start();
+    const auto waitUntil = [&](auto shown) {
+        while (!shown() && waited.elapsed() < kPatienceMs && yov.state() == QProcess::Running) yov.waitForFinished(20);
+        return shown();
+    };
+    xcb_window_t first = 0;
+    const bool firstShown = waitUntil([&] {
+        if (k.logged != nullptr && readText(logPath).find(k.logged) == std::string::npos) return false;
+        for (const xvfb_test::ShownWindow& w : xvfb_test::shownWindows(c)) {
+            if (k.width == 0 || w.width == k.width) first = w.window;
+        }
+        return first != 0;
+    });
+    ASSERT_TRUE(firstShown) << "stderr: " << yov.readAllStandardError().toStdString() << "log: " << readText(logPath);
+    for (const char* key = k.keys; key != nullptr && *key != '\0'; ++key)
+        xvfb_test::sendKey(c, first, xvfb_test::keycodeOf(c, static_cast<xcb_keysym_t>(*key), 0));
+    const bool allShown = waitUntil([&] { return static_cast<int>(xvfb_test::shownWindows(c).size()) >= k.windows; });
+    ASSERT_TRUE(allShown) << xvfb_test::shownWindows(c).size()
+                          << " windows shown; stderr: " << yov.readAllStandardError().toStdString();
+    if (k.settleMs > 0) yov.waitForFinished(k.settleMs);
+    ASSERT_EQ(yov.state(), QProcess::Running) << "it ended by itself: " << yov.readAllStandardError().toStdString();
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(yov.processId()), k.signal);
+    const bool ended = yov.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
+    const qint64 tookMs = ending.elapsed();
+    if (!ended) {
+        yov.kill();
+        yov.waitForFinished();
+    }
+    const std::string err = yov.readAllStandardError().toStdString();
+    ASSERT_TRUE(ended) << "still running 5 s after the signal";
+    EXPECT_LE(tookMs, kEndsWithinMs);
+    EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(yov.exitCode(), 0) << err;
+
+    const std::string settings = readText(home.filePath("config/registry.reg"));
+    for (const QString& name : QString::fromLatin1(k.stored).split(' ', Qt::SkipEmptyParts)) {
+        EXPECT_NE(settings.find("\"" + name.toStdString() + "\"="), std::string::npos)
+            << name.toStdString() << " is stored\n"
+            << settings;
+    }
+    if (k.logEmpty) {
+        EXPECT_EQ(readText(logPath), "") << "no error-log line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Xvfb, StopSignal, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+const char* const kChildRole = "YOV_TEST_STOP_CHILD";
+
+// Run as a separate process by the test below; skipped in an ordinary run. The program's
+// signal handling as main installs it, and then a main thread that takes no events, as one
+// stuck in a long piece of work would.
+TEST(StopSignalChild, DISABLED_TakesNoEvents) {
+    if (std::getenv(kChildRole) == nullptr) GTEST_SKIP();
+    yov::InstallTerminateSignals();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST(StopSignalBound, EndsAMainThreadThatTakesNoEventsWithStatusZero) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildRole, "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=StopSignalChild.DISABLED_TakesNoEvents", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.contains("ready\n") && waited.elapsed() < kPatienceMs && child.state() == QProcess::Running) {
+        child.waitForReadyRead(100);
+        out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("ready\n")) << out.toStdString() << child.readAllStandardError().toStdString();
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+    const bool ended = child.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
+    const qint64 tookMs = ending.elapsed();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "still running 5 s after the signal";
+    EXPECT_LE(tookMs, kEndsWithinMs);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
+}  // namespace
