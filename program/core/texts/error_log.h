@@ -13,10 +13,17 @@ namespace yov {
 
 inline constexpr const char16_t* kErrorLogName = u"Rolvane.err";
 inline constexpr long long kErrorLogLimit = 0x100000;
+// What one show may write: a fault that comes back for as long as the show runs cannot
+// fill the disk. The line that says so is the last the show writes.
+inline constexpr long long kShowLogLimit = 0x40000;
 
 // Appends the line. Never throws and never reports: a log that cannot be written is
 // passed over. While the error-log view is open (RunMode 14) the line goes there too.
+// While a show runs (RunFlags set) it writes at most kShowLogLimit bytes.
 void WriteErrorLog(std::u16string_view line) noexcept;
+
+// Starts the count of what the show about to run writes.
+void BeginShowLog() noexcept;
 
 // The log file: ErrorLogPath, else TempDir with the log's name, else the system's
 // temporary folder with it.
