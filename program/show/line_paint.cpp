@@ -271,7 +271,7 @@ bool anyPageHasWayText(const TrainRec& r) {
 
 void paintWayText(int32_t train, int32_t yOffset) {
     TrainRec& r = trains().at(train);
-    if (r.TextBuffer == 0 && r.TextSurface == 0) return;
+    if ((r.LayerFlags & layer_flag::kTextLayer) == 0) return;
     int32_t& bits = r.BufferRedraw[page()];
     const int32_t y = yOffset + r.TextY;
     if (r.State == train_state::kAwaitTextLayer) {
@@ -289,6 +289,8 @@ void paintWayText(int32_t train, int32_t yOffset) {
         TrainRec& done = trains().at(train);
         done.TextBuffer = 0;
         done.TextBufferData = {};
+        // The line's next start may fail before it has a label: nothing is left to take down.
+        done.LayerFlags &= ~layer_flag::kTextLayer;
         done.State = train_state::kRunOver;
         QueueDueEvent(done.Event);
         return;
