@@ -38,7 +38,7 @@ TEST_P(RoadSnowEnd, TheSnowFallsOnThenTheBandEmptiesAndTheSnowIsOff) {
     road::WriteFile("snowend.ttt", road::DemoHead(5) + c.head +
                                        "M=STOP;C=E40;V=8;D=R;P=30;TB=[SNOW:I=20;V=40;S=0;B=0;H=40];T=" + c.end +
                                        ",30\n" + c.tail);
-    int endFrame = 0;  // the first frame after the end began
+    int endFrame = 0;            // the first frame after the end began
     std::vector<int> top, band;  // flakes right of the train after the end, frame by frame
     bool offAndEmpty = false;
     const road::Run run = road::RunScript("snowend.ttt", 1000, [&](const road::Frame& f) {
