@@ -111,8 +111,9 @@ uint8_t mix(uint8_t under, uint8_t over, int32_t weight) {
     return static_cast<uint8_t>(under + ((static_cast<int32_t>(over) - under) * weight + 127) / 255);
 }
 
-// The piece's row at `height` laid over the scene's picture by weight/255, where the piece
-// is opaque; the copy shows those pixels.
+// The piece's row at `height` laid by weight/255 over what the frame shows under the copy,
+// where the piece is opaque; the copy shows those pixels. Under it lies the piece itself
+// while the line shows its temporary background there, else the scene's picture.
 void blendPieceRow(const TrainRec& t, const LayerPiece& piece, const LayerPiece& copy, int32_t height, int32_t weight) {
     if (height < pieceBottom(t, piece) || height >= pieceTop(t, piece) || height < 0 || height >= t.VehicleHeight)
         return;
@@ -135,11 +136,14 @@ void blendPieceRow(const TrainRec& t, const LayerPiece& piece, const LayerPiece&
     const plat::HDC dst = plat::HDC::FromValue(c.dc);
     const plat::HDC dstMask = plat::HDC::FromValue(c.mask);
     const int32_t dy = c.y + t.VehicleHeight - 1 - height;
+    const bool shown = (t.LayerFlags & layer_flag::kTemporary) != 0;
     plat::GdiFlush();
     for (int32_t x = 0; x < w; ++x) {
         if (srcMask && plat::GetPixel(srcMask, sx + x, sy) == 0) continue;
         const plat::COLORREF over = plat::GetPixel(src, sx + x, sy);
-        const plat::COLORREF under = plat::GetPixel(scene, sceneX + x, sceneY);
+        const int32_t lineX = piece.Left + x;
+        const bool pieceShown = shown && lineX >= t.TbgFrom && lineX < t.TbgTo;
+        const plat::COLORREF under = pieceShown ? over : plat::GetPixel(scene, sceneX + x, sceneY);
         plat::SetPixelV(dst, c.x + x, dy,
                         plat::RGB(mix(plat::GetRValue(under), plat::GetRValue(over), weight),
                                   mix(plat::GetGValue(under), plat::GetGValue(over), weight),
