@@ -26,6 +26,7 @@
 #include "program/core/texts/qt_text.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/form_icons.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/shell_open.h"
 #include "program/scene/script_reader.h"
@@ -179,6 +180,7 @@ void AboutWindow::Form_Load() {
     credits_ = BuildCredits(sources_);
     appendCredits();
     Form_Resize();
+    MakeMnemonicsUnique(this);
 }
 
 void AboutWindow::appendCredits() {

@@ -29,6 +29,7 @@
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/form_members.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/startup/upper_calls.h"
 #include "program/dialogs/cfg_state.h"
@@ -354,7 +355,10 @@ void CfgFrm::Form_Resize() {
     }
     place(ChkBackup, l.chkBackup);
     place(CmdStockList, l.cmdStockList);
-    CmdStockList->show();
+    if (CmdStockList->isHidden()) {
+        CmdStockList->show();
+        MakeMnemonicsUnique(this);
+    }
     place(CmdTestWindow, l.cmdTestWindow);
     place(CmdTestFull, l.cmdTestFull);
     place(FrmCache, l.frmCache);

@@ -20,6 +20,7 @@
 #include "program/core/windows/context_help.h"
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/key_command.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/windows/utilities.h"
@@ -109,6 +110,7 @@ void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText) {
     DeferFormMove(-1, -1, width(), height(), this, kPasswordIcon);
     Txt1->clear();
     if (secondText != nullptr) secondText->clear();
+    MakeMnemonicsUnique(this);
 }
 
 void PasswordForm::Form_KeyDown(int32_t keyCode, int32_t shift) {

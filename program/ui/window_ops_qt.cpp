@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "program/core/binding/engine_binding.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/window_system.h"
 #include "program/ui/foreign_window.h"
 #include "program/ui/form_hook.h"
@@ -378,6 +379,7 @@ QWidget* QtWindowOps::currentOwner() const {
 // The first menu to open starts the loop; the loop ends when the last one has closed and
 // no other opened meanwhile (moving along a menu bar closes one menu and opens the next).
 void QtWindowOps::menuShown(QMenu* m) {
+    MakeMenuMnemonicsUnique(m);
     if (quiet_) return;
     QWidget* owner = currentOwner();
     if (owner == nullptr) return;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/registry.h"
@@ -25,6 +26,7 @@
 #include "program/stock_data/stock_loading.h"
 #include "program/ui/cfg_frm.h"
 #include "program/ui/window_ops_qt.h"
+#include "access_letters.h"
 #include "cfg_dialog_fixture.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
@@ -176,6 +178,34 @@ TEST_F(CfgDialog, TheMenuMarksFollowTheSettings) {
         QAction* item = menuItem(cfg, m.id);
         ASSERT_NE(item, nullptr) << m.id;
         EXPECT_EQ(item->isChecked(), m.checked) << m.id;
+    }
+    yov::PostDeferredAction(0);
+    EXPECT_TRUE(runUntilEnded());
+    if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
+    yov::serviceState().EngineStarted = false;
+}
+
+// On each page Alt and a menu's letter opens that menu, and no two things the page shows
+// share a letter (the O.K. button once took the letter of "Script Options").
+TEST_F(CfgDialog, AltAndAMenusLetterOpensItOnEveryPage) {
+    coreEngine_.useLibrary();
+    yov::Main(u"/c");
+    runFor(100);
+    yov::CfgFrm* cfg = dialog();
+    ASSERT_NE(cfg, nullptr);
+    QMenuBar* bar = yov::windowOps().menuBarOf(cfg);
+    ASSERT_NE(bar, nullptr);
+    cfg->activateWindow();
+    for (int tab = 0; tab < cfg->Tab1->count(); ++tab) {
+        SCOPED_TRACE(cfg->Tab1->tabText(tab).toStdString());
+        selectTab(cfg, tab);
+        EXPECT_EQ(access_test::MenusNotOpenedByTheirKeys(cfg, bar), std::vector<std::string>{});
+        EXPECT_EQ(access_test::SharedLetters(cfg, bar), std::vector<std::string>{});
+    }
+    for (const char* caption : {"F&unctions", "&Cache", "&Special", "&Help"}) {
+        const QList<QAction*> items = bar->actions();
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](QAction* a) { return a->text() == caption; }))
+            << caption << " keeps its letter";
     }
     yov::PostDeferredAction(0);
     EXPECT_TRUE(runUntilEnded());

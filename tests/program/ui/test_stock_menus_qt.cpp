@@ -2,6 +2,7 @@
 // engine and Qt menus: an author of the "Find" menu's author submenu and a category of the
 // label menu reach the window's commands with the submenu's base added to their place, and
 // the status bar shows its panels and a note.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +31,7 @@
 #include "program/ui/stock_frm.h"
 #include "program/ui/stock_status_bar_qt.h"
 #include "program/ui/window_ops_qt.h"
+#include "access_letters.h"
 #include "stock_frm_fixture.h"
 
 namespace {
@@ -240,6 +242,28 @@ TEST_F(StockMenusChosen, TheStatusBarIsHiddenAndShownAgainFromTheMenu) {
                 }
             }
         }
+    }
+}
+
+// A keyboard user reaches every menu of the bar with Alt and its letter, in the first window
+// and in one opened from it.
+TEST_F(StockMenusChosen, AltAndAMenusLetterOpensIt) {
+    ASSERT_TRUE(yov::Main(u"/l").keepRunning);
+    ASSERT_NE(Frm(), nullptr);
+    runFor(200);
+    for (int slot : {1, 2}) {
+        SCOPED_TRACE(slot);
+        if (slot == 2) {
+            Frm(1)->activateWindow();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+            runFor(200);
+        }
+        yov::StockFrm* frm = Frm(slot);
+        ASSERT_NE(frm, nullptr);
+        QMenuBar* bar = yov::windowOps().menuBarOf(frm);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(access_test::MenusNotOpenedByTheirKeys(frm, bar), std::vector<std::string>{});
+        EXPECT_EQ(access_test::SharedLetters(frm, bar), std::vector<std::string>{});
     }
 }
 
