@@ -1,7 +1,11 @@
 #include "program/core/windows/tip_frm.h"
 
 #include <QCoreApplication>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
 
 namespace yov {
 
@@ -27,6 +31,22 @@ TipFrm::TipFrm() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::
 
 void TipFrm::Form_Resize() {
     Txt->setGeometry(kBorderPx, kBorderPx, width() - 2 * kBorderPx, height() - 2 * kBorderPx);
+}
+
+// Measured on the box's own document, margins included: a text measured alone wraps in the
+// box and loses its last line.
+QSize TipFrm::setTipText(const QString& text, QSize most) {
+    Txt->setPlainText(text);
+    QTextDocument* doc = Txt->document();
+    const int edges = 2 * (kBorderPx + Txt->frameWidth());
+    doc->setTextWidth(-1);
+    int width = static_cast<int>(std::ceil(doc->size().width())) + edges;
+    if (width > most.width()) {
+        width = most.width();
+        doc->setTextWidth(std::max(width - edges, 1));
+    }
+    const int height = static_cast<int>(std::ceil(doc->size().height())) + edges;
+    return {width, std::min(height, most.height())};
 }
 
 void TipFrm::resizeEvent(QResizeEvent* event) {

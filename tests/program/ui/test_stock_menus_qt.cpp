@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -27,8 +30,11 @@
 #include "program/core/windows/form_members.h"
 #include "program/stock/stock_status_bar.h"
 #include "program/stock/stock_windows_state.h"
+#include "program/core/texts/qt_text.h"
+#include "program/core/windows/tip_frm.h"
 #include "program/stock/tool_tip.h"
 #include "program/ui/stock_frm.h"
+#include "program/ui/stock_input_qt.h"
 #include "program/ui/stock_status_bar_qt.h"
 #include "program/ui/window_ops_qt.h"
 #include "access_letters.h"
@@ -265,6 +271,59 @@ TEST_F(StockMenusChosen, AltAndAMenusLetterOpensIt) {
         EXPECT_EQ(access_test::MenusNotOpenedByTheirKeys(frm, bar), std::vector<std::string>{});
         EXPECT_EQ(access_test::SharedLetters(frm, bar), std::vector<std::string>{});
     }
+}
+
+// The tip is as big as its text: every line of what it was given stands inside its box.
+void ExpectWholeTip(const char* what) {
+    SCOPED_TRACE(what);
+    const yov::TipFrm* tip = yov::tipForm();
+    ASSERT_TRUE(tip->isVisible());
+    const QString given =
+        yov::toQString(yov::stockWindows().TipText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(tip->Txt->toPlainText().toStdString(), given.toStdString());
+    EXPECT_EQ(tip->Txt->verticalScrollBar()->maximum(), 0) << "lines below the box";
+    EXPECT_EQ(tip->Txt->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(tip->Txt->document()->size().height(), tip->Txt->viewport()->height());
+}
+
+// Rests the mouse on the widget at that point until the tip shows.
+bool RestMouse(QWidget* on, QPoint at) {
+    yov::HideTip();
+    QTest::mouseMove(on, at - QPoint(6, 0));
+    QTest::mouseMove(on, at);
+    return QTest::qWaitFor([] { return yov::stockWindows().TipShown != 0; }, 3000);
+}
+
+TEST_F(StockMenusChosen, TipsShowTheWholeTextTheyWereGiven) {
+    yov::SaveRegNumber(u"StockTip", 1);  // descriptions as tips
+    ASSERT_TRUE(yov::Main(u"/l").keepRunning);
+    yov::StockFrm* frm = Frm();
+    ASSERT_NE(frm, nullptr);
+    frm->resize(760, frm->height());
+    runFor(200);
+    for (int tries = 0; tries < 20 && frm->window().Cells[1].BuiltWidth == 0; ++tries) runFor(100);
+    QWidget* box = yov::StockBoxWidget(frm->window(), 1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(RestMouse(box, QPoint(40, 20))) << "no description tip";
+    EXPECT_NE(yov::stockWindows().TipText.find(u"\r\n"), std::u16string::npos) << "a tip of several lines";
+    ExpectWholeTip("the description tip");
+
+    auto* bar = dynamic_cast<yov::QtStockStatusBar*>(frm->findChild<QWidget*>(QStringLiteral("SBarPanels")));
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        int32_t panel;
+        const char16_t* ending;
+    } panels[] = {{1, u"transparent"}, {5, u"pixels"}, {7, u"bytes"}, {13, u"pantographs"}};
+    for (const auto& p : panels) {
+        ASSERT_TRUE(RestMouse(bar, bar->panelRect(p.panel).center())) << "no tip for panel " << p.panel;
+        const std::u16string& text = yov::stockWindows().TipText;
+        const std::u16string ending(p.ending);
+        EXPECT_TRUE(text.size() > ending.size() &&
+                    text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
+            << yov::toQString(text).toStdString();
+        ExpectWholeTip("a panel's tip");
+    }
+    yov::HideTip();
 }
 
 }  // namespace
