@@ -1,6 +1,7 @@
 // The settings dialog as "/c" opens it under the offscreen platform: built from a settings
 // file of our own, every page filled from it without writing anything back, laid out by the
 // rectangles of its measured captions, and an error while loading leaving it able to store.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <algorithm>
 #include <string>
@@ -206,6 +208,34 @@ TEST_F(CfgDialog, AltAndAMenusLetterOpensItOnEveryPage) {
         const QList<QAction*> items = bar->actions();
         EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](QAction* a) { return a->text() == caption; }))
             << caption << " keeps its letter";
+    }
+    yov::PostDeferredAction(0);
+    EXPECT_TRUE(runUntilEnded());
+    if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
+    yov::serviceState().EngineStarted = false;
+}
+
+// A stock without languages and a script without options leave their menus nothing to offer.
+TEST_F(CfgDialog, MenusWithNothingToOfferAreGreyed) {
+    coreEngine_.useLibrary();
+    yov::Main(u"/c");
+    runFor(100);
+    yov::CfgFrm* cfg = dialog();
+    ASSERT_NE(cfg, nullptr);
+    QMenuBar* bar = yov::windowOps().menuBarOf(cfg);
+    ASSERT_NE(bar, nullptr);
+    for (const int32_t id : {5265, 6912}) {  // "Language", "Script Options"
+        const QList<QAction*> items = bar->actions();
+        const auto it = std::find_if(items.begin(), items.end(), [id](QAction* a) { return a->data().toInt() == id; });
+        ASSERT_NE(it, items.end()) << id;
+        EXPECT_FALSE((*it)->isEnabled()) << id;
+        cfg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([cfg] { return cfg->isActiveWindow(); }));
+        const QKeyCombination key = access_test::LetterOf((*it)->text());
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Alt and its letter opens nothing";
+        if (QApplication::activePopupWidget() != nullptr) QApplication::activePopupWidget()->close();
     }
     yov::PostDeferredAction(0);
     EXPECT_TRUE(runUntilEnded());

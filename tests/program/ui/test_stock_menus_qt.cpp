@@ -326,4 +326,28 @@ TEST_F(StockMenusChosen, TipsShowTheWholeTextTheyWereGiven) {
     yov::HideTip();
 }
 
+// "Find" -> "Author" acts only while the authors are shown, and then lists the stock's.
+TEST_F(StockMenusChosen, FindAuthorWaitsForTheAuthorsToBeShown) {
+    yov::SaveRegNumber(u"ShowAuth", 0);
+    ASSERT_TRUE(yov::Main(u"/l").keepRunning);
+    ASSERT_NE(Frm(), nullptr);
+    runFor(200);
+    QMenuBar* bar = yov::windowOps().menuBarOf(Frm());
+    ASSERT_NE(bar, nullptr);
+    QAction* author = nullptr;
+    for (QAction* top : bar->actions())
+        if (top->menu() != nullptr && author == nullptr)
+            author = ActionWithData(top->menu()->actions(), yov::kFindAuthor);
+    ASSERT_NE(author, nullptr);
+    ASSERT_NE(author->menu(), nullptr);
+    EXPECT_FALSE(author->isEnabled()) << "greyed while View -> Show Authors is \"Don't show authors\"";
+
+    Choose(4354, 0, 4345);  // View -> Show Authors -> Show Nick or Initials
+    EXPECT_EQ(yov::stockWindows().Options.AuthorNames, 1);
+    EXPECT_TRUE(author->isEnabled());
+    QStringList names;
+    for (QAction* a : author->menu()->actions()) names << a->text();
+    EXPECT_TRUE(names.contains(QStringLiteral("Yov"))) << names.join(QStringLiteral(", ")).toStdString();
+}
+
 }  // namespace

@@ -226,6 +226,21 @@ QWidget* typingInto(yov::TextFrm* w) {
     return f != nullptr ? f : &w->DTxt;
 }
 
+// Types the text into the shown input box and presses Enter, as a user does.
+void AnswerBox(QWidget* box, const QString& text) {
+    const bool typing = QTest::qWaitFor([box] {
+        const QWidget* f = QApplication::focusWidget();
+        return f != nullptr && f->window() == box;
+    });
+    EXPECT_TRUE(typing) << "the box never took the keys";
+    if (!typing) {
+        box->hide();
+        return;
+    }
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
 std::pair<int, int> selectionStart(yov::TextFrm* w) {
     int line = -1, index = -1, lineTo = -1, indexTo = -1;
     w->DTxt.getSelection(&line, &index, &lineTo, &indexTo);
@@ -239,12 +254,9 @@ TEST_F(TextWindowTest, CtrlFFindsATextAndF3TheNextOne) {
     ASSERT_NE(w, nullptr);
     QWidget* editor = typingInto(w);
     w->DTxt.setCursorPosition(0, 0);
-    yov_test::whenModal([](QWidget*) {
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("train"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
+    yov_test::whenModal([](QWidget* box) { AnswerBox(box, QStringLiteral("train")); });
     QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(selectionStart(w), std::make_pair(0, 4)) << "letter case does not count";
+    ASSERT_EQ(selectionStart(w), std::make_pair(0, 4)) << "letter case does not count";
     EXPECT_EQ(w->DTxt.selectedText(), QStringLiteral("Train"));
     QTest::keyClick(typingInto(w), Qt::Key_F3);
     EXPECT_EQ(selectionStart(w), std::make_pair(1, 4));
@@ -253,10 +265,7 @@ TEST_F(TextWindowTest, CtrlFFindsATextAndF3TheNextOne) {
     QTest::keyClick(typingInto(w), Qt::Key_F3);
     EXPECT_EQ(selectionStart(w), std::make_pair(0, 4)) << "on from the top";
 
-    yov_test::whenModal([](QWidget*) {
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("thr"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
+    yov_test::whenModal([](QWidget* box) { AnswerBox(box, QStringLiteral("thr")); });
     EXPECT_TRUE(w->FCmd(4132));  // the popup's "Find"
     EXPECT_EQ(selectionStart(w), std::make_pair(2, 0));
     EXPECT_EQ(w->DTxt.text().toStdString(), "one Train\r\ntwo trains\r\nthree\r\nfour train")
