@@ -508,12 +508,15 @@ void QtWindowOps::screenMetrics(int32_t* width, int32_t* height, int32_t* menuHe
 }
 
 int32_t MenuRowHeight() {
-    static const int rowHeight = [] {
-        QMenuBar probe;
-        probe.addAction(QStringLiteral("X"));
-        return probe.sizeHint().height();
-    }();
+    static const int rowHeight = MenuRowHeight(QApplication::font(static_cast<const char*>("QMenuBar")));
     return rowHeight;
+}
+
+int32_t MenuRowHeight(const QFont& font) {
+    QMenuBar probe;
+    probe.setFont(font);
+    probe.addAction(QStringLiteral("X"));
+    return probe.sizeHint().height();
 }
 
 QtWindowOps& windowOps() {
