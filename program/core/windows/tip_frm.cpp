@@ -39,12 +39,10 @@ QSize TipFrm::setTipText(const QString& text, QSize most) {
     Txt->setPlainText(text);
     QTextDocument* doc = Txt->document();
     const int edges = 2 * (kBorderPx + Txt->frameWidth());
+    // The ideal width: the size of a box that was never shown is its old width, not the text's.
     doc->setTextWidth(-1);
-    int width = static_cast<int>(std::ceil(doc->size().width())) + edges;
-    if (width > most.width()) {
-        width = most.width();
-        doc->setTextWidth(std::max(width - edges, 1));
-    }
+    const int width = std::min(static_cast<int>(std::ceil(doc->idealWidth())) + edges, most.width());
+    doc->setTextWidth(std::max(width - edges, 1));
     const int height = static_cast<int>(std::ceil(doc->size().height())) + edges;
     return {width, std::min(height, most.height())};
 }

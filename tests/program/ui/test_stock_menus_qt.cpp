@@ -284,6 +284,7 @@ void ExpectWholeTip(const char* what) {
     EXPECT_EQ(tip->Txt->verticalScrollBar()->maximum(), 0) << "lines below the box";
     EXPECT_EQ(tip->Txt->horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(tip->Txt->document()->size().height(), tip->Txt->viewport()->height());
+    EXPECT_LE(tip->Txt->viewport()->width(), tip->Txt->document()->idealWidth() + 1) << "and no wider than the text";
 }
 
 // Rests the mouse on the widget at that point until the tip shows.
