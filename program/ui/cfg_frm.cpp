@@ -184,6 +184,11 @@ void CfgFrm::buildHeader() {
     for (auto& pic : Pic) pic = new QLabel(Client);
     LabN = make<QLabel>(Client, nullptr, u"ROLV");
     LabN->setFont(cfgTitleFont());
+    // The band is white under every theme (the header pictures are drawn on white): the title
+    // on it keeps the band's own text colour, not the theme's, which may be light.
+    QPalette title = LabN->palette();
+    title.setColor(QPalette::WindowText, Qt::black);
+    LabN->setPalette(title);
     CmdOk = make<QPushButton>(Client, u"&O.K.", u"OK");
     CmdHlp = make<QPushButton>(Client, u"&Info", u"INFO");
     CmdAbout = make<QPushButton>(Client, u"&About", u"ABOUT");

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include "program/ui/cfg_frm.h"
 #include "program/ui/window_ops_qt.h"
 #include "access_letters.h"
+#include "drawn_contrast.h"
 #include "cfg_dialog_fixture.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
@@ -241,6 +243,16 @@ TEST_F(CfgDialog, MenusWithNothingToOfferAreGreyed) {
     EXPECT_TRUE(runUntilEnded());
     if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
     yov::serviceState().EngineStarted = false;
+}
+
+// Under a dark theme the title stays readable on the header's white band.
+TEST_F(CfgDialog, TheHeadersTitleStaysReadableUnderADarkTheme) {
+    const contrast_test::DarkPalette dark;
+    yov::CfgFrm* cfg = open();
+    ASSERT_NE(cfg, nullptr);
+    ASSERT_FALSE(cfg->LabN->text().isEmpty());
+    EXPECT_GE(contrast_test::DrawnTextContrast(cfg, cfg->LabN), 4.5);
+    EXPECT_GE(contrast_test::DrawnTextContrast(cfg, cfg->LabF[0]), 4.5) << "the theme's own pairs stay too";
 }
 
 TEST_F(CfgDialog, ControlsStandWhereTheLayoutPutsThem) {
