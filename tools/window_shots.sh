@@ -108,16 +108,19 @@ for tool in xvfb-run xdotool xwininfo xprop openbox import; do
 done
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+tmp=${TMPDIR:-/tmp}
 for look in "${looks[@]}"; do
-  home=$(mktemp -d)
+  home=$(mktemp -d -p "$tmp")
   export YOV_CONFIG_HOME="$home/config" TMPDIR="$home" XDG_RUNTIME_DIR="$home/run"
   mkdir -p "$XDG_RUNTIME_DIR" "$YOV_CONFIG_HOME/yov" && chmod 700 "$XDG_RUNTIME_DIR"
   "$yov" /addcnf "$PWD/data/demo/demo.ttt"
   "$yov" /addstk "$PWD/data/demo/demo.stk"
-  # The status bar's properties, descriptions as tips, and a password for the screen saver,
-  # added to the program's key, the file's last.
+  # The status bar's properties, descriptions as tips, a display mode of its own (so the
+  # Full Screen page shows its combos filled) and a password for the screen saver, added to
+  # the program's key, the file's last.
   {
     echo '"StBar"="4"'
+    echo '"DDA"="0"'
     echo '"StockTip"="1"'
     echo '"Pw"="train"'
     echo '"ScreenSaveUsePassword"="1"'
