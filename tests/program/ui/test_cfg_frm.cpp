@@ -166,10 +166,7 @@ QAction* menuItem(const QWidget* window, int32_t id) {
 }
 
 TEST_F(CfgDialog, TheMenuMarksFollowTheSettings) {
-    coreEngine_.useLibrary();  // the real engine, which builds the dialog's menus
-    yov::Main(u"/c");
-    runFor(100);
-    yov::CfgFrm* cfg = dialog();
+    yov::CfgFrm* cfg = openWithEngine();
     ASSERT_NE(cfg, nullptr);
     // The settings file: colour translation 1, cache 2; "Priority" and "UseDefDir" default
     // to 1, "Music" to 0.
@@ -183,19 +180,13 @@ TEST_F(CfgDialog, TheMenuMarksFollowTheSettings) {
         ASSERT_NE(item, nullptr) << m.id;
         EXPECT_EQ(item->isChecked(), m.checked) << m.id;
     }
-    yov::PostDeferredAction(0);
-    EXPECT_TRUE(runUntilEnded());
-    if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
-    yov::serviceState().EngineStarted = false;
+    endWithEngine();
 }
 
 // On each page Alt and a menu's letter opens that menu, and no two things the page shows
 // share a letter (the O.K. button once took the letter of "Script Options").
 TEST_F(CfgDialog, AltAndAMenusLetterOpensItOnEveryPage) {
-    coreEngine_.useLibrary();
-    yov::Main(u"/c");
-    runFor(100);
-    yov::CfgFrm* cfg = dialog();
+    yov::CfgFrm* cfg = openWithEngine();
     ASSERT_NE(cfg, nullptr);
     QMenuBar* bar = yov::windowOps().menuBarOf(cfg);
     ASSERT_NE(bar, nullptr);
@@ -211,18 +202,12 @@ TEST_F(CfgDialog, AltAndAMenusLetterOpensItOnEveryPage) {
         EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](QAction* a) { return a->text() == caption; }))
             << caption << " keeps its letter";
     }
-    yov::PostDeferredAction(0);
-    EXPECT_TRUE(runUntilEnded());
-    if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
-    yov::serviceState().EngineStarted = false;
+    endWithEngine();
 }
 
 // A stock without languages and a script without options leave their menus nothing to offer.
 TEST_F(CfgDialog, MenusWithNothingToOfferAreGreyed) {
-    coreEngine_.useLibrary();
-    yov::Main(u"/c");
-    runFor(100);
-    yov::CfgFrm* cfg = dialog();
+    yov::CfgFrm* cfg = openWithEngine();
     ASSERT_NE(cfg, nullptr);
     QMenuBar* bar = yov::windowOps().menuBarOf(cfg);
     ASSERT_NE(bar, nullptr);
@@ -239,10 +224,7 @@ TEST_F(CfgDialog, MenusWithNothingToOfferAreGreyed) {
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Alt and its letter opens nothing";
         if (QApplication::activePopupWidget() != nullptr) QApplication::activePopupWidget()->close();
     }
-    yov::PostDeferredAction(0);
-    EXPECT_TRUE(runUntilEnded());
-    if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
-    yov::serviceState().EngineStarted = false;
+    endWithEngine();
 }
 
 // Under a dark theme the title stays readable on the header's white band.

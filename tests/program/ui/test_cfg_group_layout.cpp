@@ -20,8 +20,6 @@
 #include <vector>
 
 #include "cfg_dialog_fixture.h"
-#include "program/core/binding/engine_binding.h"
-#include "program/core/startup/service_window.h"
 #include "program/dialogs/cfg_layout.h"
 #include "program/stock_data/stock_loading.h"
 #include "program/ui/cfg_frm.h"
@@ -129,8 +127,7 @@ protected:
 };
 
 TEST_F(CfgGroupLayout, NoControlOverlapsAnotherOrItsFrame) {
-    coreEngine_.useLibrary();  // the menu bar and the display modes
-    yov::CfgFrm* cfg = open();
+    yov::CfgFrm* cfg = openWithEngine();
     ASSERT_NE(cfg, nullptr);
     const yov::CaptionWidths& w = cfg->captionWidths();
     // The display-mode combos are filled while the desktop's mode is not kept.
@@ -150,10 +147,7 @@ TEST_F(CfgGroupLayout, NoControlOverlapsAnotherOrItsFrame) {
         for (const std::string& f : pageFaults(cfg)) ADD_FAILURE() << s.name << ": " << f;
     }
     keepPicture(cfg, "cfg_groups.png");
-    yov::PostDeferredAction(0);
-    EXPECT_TRUE(runUntilEnded());
-    if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
-    yov::serviceState().EngineStarted = false;
+    endWithEngine();
 }
 
 }  // namespace
