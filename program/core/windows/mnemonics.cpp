@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -55,32 +54,41 @@ QString compose(const Parsed& p, int letter) {
 
 bool usable(QChar c) { return c.isLetterOrNumber(); }
 
-// One caption that may carry an access letter: a control's or a menu item's.
-struct Captioned {
-    QObject* owner;
-    std::function<QString()> get;
-    std::function<void(const QString&)> set;
-};
+// The caption of what may carry an access letter: a menu item, a button, a frame, a label
+// of a box.
+QString captionOf(const QObject* o) {
+    if (const auto* a = qobject_cast<const QAction*>(o)) return a->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(o)) return b->text();
+    if (const auto* g = qobject_cast<const QGroupBox*>(o)) return g->title();
+    if (const auto* l = qobject_cast<const QLabel*>(o)) return l->text();
+    return {};
+}
 
-void giveLetters(const std::vector<Captioned>& items) {
+void setCaption(QObject* o, const QString& caption) {
+    if (auto* a = qobject_cast<QAction*>(o)) a->setText(caption);
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(caption);
+    if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(caption);
+    if (auto* l = qobject_cast<QLabel*>(o)) l->setText(caption);
+}
+
+void giveLetters(const std::vector<QObject*>& owners) {
     QSet<QChar> taken;
-    for (const Captioned& item : items) {
-        const QString now = item.get();
-        const QVariant shown = item.owner->property(kShownCaption);
+    for (QObject* owner : owners) {
+        const QString now = captionOf(owner);
+        const QVariant shown = owner->property(kShownCaption);
         QString given = now;
         if (shown.isValid() && shown.toString() == now)
-            given = item.owner->property(kGivenCaption).toString();
+            given = owner->property(kGivenCaption).toString();
         else
-            item.owner->setProperty(kGivenCaption, now);
+            owner->setProperty(kGivenCaption, now);
         const QString caption = WithFreeMnemonic(given, taken);
-        item.owner->setProperty(kShownCaption, caption);
-        if (caption != now) item.set(caption);
+        owner->setProperty(kShownCaption, caption);
+        if (caption != now) setCaption(owner, caption);
     }
 }
 
-void addAction(std::vector<Captioned>& items, QAction* a) {
-    if (a == nullptr || a->isSeparator() || !a->isVisible()) return;
-    items.push_back({a, [a] { return a->text(); }, [a](const QString& t) { a->setText(t); }});
+void addAction(std::vector<QObject*>& owners, QAction* a) {
+    if (a != nullptr && !a->isSeparator() && a->isVisible()) owners.push_back(a);
 }
 
 }  // namespace
@@ -112,30 +120,27 @@ QString WithFreeMnemonic(const QString& caption, QSet<QChar>& taken) {
 
 void MakeMnemonicsUnique(QWidget* window) {
     if (window == nullptr) return;
-    std::vector<Captioned> items;
+    std::vector<QObject*> owners;
     QMenuBar* bar = windowSystem().menuBarOf != nullptr ? windowSystem().menuBarOf(window) : nullptr;
     if (bar != nullptr && bar->isVisibleTo(window)) {
-        for (QAction* a : bar->actions()) addAction(items, a);
+        for (QAction* a : bar->actions()) addAction(owners, a);
     }
     std::unordered_set<const QWidget*> seen{window};
     for (QWidget* w = window->nextInFocusChain(); w != nullptr && seen.insert(w).second; w = w->nextInFocusChain()) {
         if (w->window() != window || !w->isVisibleTo(window) || (bar != nullptr && bar->isAncestorOf(w))) continue;
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            items.push_back({b, [b] { return b->text(); }, [b](const QString& t) { b->setText(t); }});
-        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-            items.push_back({g, [g] { return g->title(); }, [g](const QString& t) { g->setTitle(t); }});
-        } else if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && l->buddy() != nullptr) {
-            items.push_back({l, [l] { return l->text(); }, [l](const QString& t) { l->setText(t); }});
-        }
+        const auto* label = qobject_cast<const QLabel*>(w);
+        if (qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QGroupBox*>(w) != nullptr ||
+            (label != nullptr && label->buddy() != nullptr))
+            owners.push_back(w);
     }
-    giveLetters(items);
+    giveLetters(owners);
 }
 
 void MakeMenuMnemonicsUnique(QMenu* menu) {
     if (menu == nullptr) return;
-    std::vector<Captioned> items;
-    for (QAction* a : menu->actions()) addAction(items, a);
-    giveLetters(items);
+    std::vector<QObject*> owners;
+    for (QAction* a : menu->actions()) addAction(owners, a);
+    giveLetters(owners);
 }
 
 }  // namespace yov
