@@ -170,13 +170,13 @@ ScriptEdit::ScriptEdit(QWidget* parent) : QsciScintilla(parent) {
     applyHotKeys(scriptEditGlobal().hotKeys);
     QObject::connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
                      [this](int position, int modification, const char*, int, int linesAdded, int, int, int, int, int) {
-                         textInserted(position, modification, linesAdded);
+                         textEdited(position, modification, linesAdded);
                      });
 }
 
 // The lexer is chosen once a line of a script stands in the text; the lines a change
 // touched are all that can have become one.
-void ScriptEdit::textInserted(int position, int modification, int linesAdded) {
+void ScriptEdit::textEdited(int position, int modification, int linesAdded) {
     if ((modification & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) == 0 || usesTimetableLexer()) return;
     int first = 0, index = 0;
     lineIndexFromPosition(position, &first, &index);

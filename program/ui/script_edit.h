@@ -85,7 +85,7 @@ protected:
 
 private:
     void applyHotKeys(const std::vector<uint8_t>& table);
-    void textInserted(int position, int modification, int linesAdded);
+    void textEdited(int position, int modification, int linesAdded);
     void findFromCaret(const QString& text);
 };
 
