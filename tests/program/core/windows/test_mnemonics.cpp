@@ -36,7 +36,9 @@ TEST(Mnemonics, ACaptionTakesTheFirstFreeLetter) {
         const QString shown = yov::WithFreeMnemonic(QString::fromUtf8(c.caption), taken);
         EXPECT_EQ(shown.toStdString(), c.shown);
         const QChar letter = yov::MnemonicOf(shown);
-        if (!letter.isNull()) EXPECT_TRUE(taken.contains(letter)) << "the letter given is taken now";
+        if (!letter.isNull()) {
+            EXPECT_TRUE(taken.contains(letter)) << "the letter given is taken now";
+        }
     }
 }
 
