@@ -365,7 +365,17 @@ LvResult EnableMenu(int32_t identifier, int32_t on) noexcept {
     const auto& table = Menus().checkables;
     if (table.empty()) return 0;
     const CheckableItem* c = findCheckable(identifier);
-    if (c == nullptr) return static_cast<int32_t>(table.size());
+    if (c == nullptr) {
+        // The program also enables items that open menus ("Language", "Find" -> "Author"),
+        // which the definitions do not mark checkable: every item with the identifier, in any
+        // menu made, follows.
+        const uint32_t state = on != 0 ? 0 : kLvItemGrayed;
+        for (const LvHandle menu : Menus().made) {
+            const int32_t position = OpFind(menu, identifier);
+            if (position >= 0) OpState(menu, position, kLvItemGrayed, state);
+        }
+        return static_cast<int32_t>(table.size());
+    }
     const int32_t before = OpState(c->menu, c->position, kLvItemGrayed, on != 0 ? 0 : kLvItemGrayed);
     return before < 0 ? -1 : ((before & kLvItemGrayed) != 0 ? 1 : 0);
 }

@@ -132,15 +132,17 @@ void layoutModePage(CfgLayout& out, const CaptionWidths& cw, const CfgMetrics& m
     const int32_t limitsColumn = cw.limitsColumn;
     const int32_t upperFrames = cw.upperFrames;
     const int32_t lowerFrames = cw.lowerFrames;
+    // The check box heads the display-mode frame inside its line; the rows follow a gap of vg
+    // below it. The gaps leave the frame's head and bottom line room under it, which a control
+    // row of the twips figures holds and the toolkit's taller rows may not.
+    const int32_t head = r.plainTop + r.optionRow;
     const int32_t hg = (PW - drawFrame - sequenceFrame - limitsColumn) / 4;
-    const int32_t vg = (PH - upperFrames - lowerFrames - rowHeight) / 4;
+    const int32_t vg = (PH - upperFrames - lowerFrames - std::max(rowHeight, head + r.frameEdge)) / 4;
 
     out.frmDraw = rect(hg, vg, drawFrame, upperFrames);
     for (int32_t i = 0; i < 5; ++i)
         out.optAlg[static_cast<size_t>(i)] =
             rect(r.rowIndent, r.captionedTop + i * r.optionRow, cw.drawMethod, r.optionRow);
-    // The check box heads the frame inside its line; the rows follow a gap of vg below it.
-    const int32_t head = r.plainTop + r.optionRow;
     out.framDX = rect(hg, 2 * vg + upperFrames, drawFrame, vg + lowerFrames + head + r.frameEdge);
     out.chkAct = rect(r.rowIndent, r.plainTop, cw.drawMethod, r.optionRow);
     const int32_t rg = (lowerFrames - 3 * r.modeRow) / 2;
@@ -203,7 +205,9 @@ CaptionWidths MeasureCfgCaptions(const CfgCaptions& c, const CfgMetrics& m) {
     w.limitCheck = std::max(c.limitChecks + markRoom, c.speedLabel);
     w.mainButtons = std::max(3 * w.toolButton + 10, w.browseButton + 205);
     w.cacheFrame = std::max(w.cacheOption, w.clearButton) + 2 * r.rowIndent;
-    w.drawFrame = std::max(w.drawMethod + 2 * r.rowIndent, w.modeLabel + 90 + 2 * r.frameEdge);
+    // A display-mode combo shows its widest item whole ("High Color (16 bit)").
+    w.drawFrame = std::max({w.drawMethod + 2 * r.rowIndent, w.modeLabel + 90 + 2 * r.frameEdge,
+                            w.modeLabel + c.modeItems + 3 * r.frameEdge});
     w.sequenceFrame = w.sequenceOption + 2 * r.rowIndent;
     w.limitsColumn = std::max({w.limitCheck + 48, c.limitsLabel, w.testButton});
     w.pagesWidth = std::max(w.mainButtons + 5 + w.cacheFrame, w.sequenceFrame + w.drawFrame + w.limitsColumn + 10);

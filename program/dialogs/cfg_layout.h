@@ -51,6 +51,7 @@ struct CfgCaptions {
     int32_t cacheOptions = 0;   // OptCache 4104..4107, ChkBackup
     int32_t drawMethods = 0;    // OptAlg 0..4, ChkAct
     int32_t displayLabels = 0;  // Label1..Label3
+    int32_t modeItems = 0;      // a display-mode combo showing its widest item whole
     int32_t sequenceStop = 0;   // OptSeq 0..3, ChkSkipErr, ChkStopKey, ChkStopMove, ChkStopClick
     int32_t limitChecks = 0;    // ChkLin, ChkLen, ChkAvg
     int32_t speedLabel = 0;     // LabSpeed

@@ -113,7 +113,7 @@ const SettingSpec kTable[] = {
     {u"DDY", M::None, kDialog, 768, R::Field, 0, INT16_MIN, INT16_MAX, 0, 1, W::Any, kMin, kMax,
      getCfg<&CfgState::ModeHeight>, putCfg<&CfgState::ModeHeight>},
     {u"DDB", M::None, kDialog, 16, R::Field, 0, INT16_MIN, INT16_MAX, 0, 1, W::Any, kMin, kMax,
-     getCfg<&CfgState::ModeDepth>, putCfg<&CfgState::ModeDepth>},
+     getCfg<&CfgState::ModeDepth>, putCfg<&CfgState::ModeDepth>, DefaultModeDepth},
     {u"DDF", M::None, kDialog, 0, R::Field, 0, INT16_MIN, INT16_MAX, 0, 1, W::Any, kMin, kMax,
      getCfg<&CfgState::ModeRefresh>, putCfg<&CfgState::ModeRefresh>},
 };
@@ -155,11 +155,15 @@ const SettingSpec* FindSetting(std::u16string_view name, int* mode) {
     return nullptr;
 }
 
+int32_t DefaultOf(const SettingSpec& spec) {
+    return spec.machineDefault != nullptr ? spec.machineDefault() : spec.defaultValue;
+}
+
 int32_t ApplyReadRule(const SettingSpec& spec, int32_t stored) {
     switch (spec.read) {
     case R::Mask: return stored & spec.readMask;
     case R::Within: return stored < spec.readMin || stored > spec.readMax ? spec.otherwise : stored;
-    case R::Field: return stored < spec.readMin || stored > spec.readMax ? spec.defaultValue : stored;
+    case R::Field: return stored < spec.readMin || stored > spec.readMax ? DefaultOf(spec) : stored;
     case R::Any: break;
     }
     return stored;
@@ -168,8 +172,9 @@ int32_t ApplyReadRule(const SettingSpec& spec, int32_t stored) {
 void ReadSetting(const SettingSpec& spec, int mode) {
     const std::u16string name = SettingValueName(spec, mode);
     // A number too wide for its field takes the default, and the log names the value.
-    const int32_t stored = spec.read == R::Field ? GetRegNumberIn(name, spec.defaultValue, spec.readMin, spec.readMax)
-                                                 : GetRegNumber(name, spec.defaultValue);
+    const int32_t fallback = DefaultOf(spec);
+    const int32_t stored = spec.read == R::Field ? GetRegNumberIn(name, fallback, spec.readMin, spec.readMax)
+                                                 : GetRegNumber(name, fallback);
     spec.put(mode, static_cast<double>(ApplyReadRule(spec, stored)) * spec.scale);
 }
 

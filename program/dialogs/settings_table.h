@@ -61,7 +61,12 @@ struct SettingSpec {
     // that exist once.
     double (*get)(int mode);
     void (*put)(int mode, double value);
+    // The default when it is the machine's rather than a number (null: defaultValue).
+    int32_t (*machineDefault)() = nullptr;
 };
+
+// The default of a row, as it reads now.
+int32_t DefaultOf(const SettingSpec& spec);
 
 // The rows in start-up's reading order.
 std::span<const SettingSpec> settingsTable();

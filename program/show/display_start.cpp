@@ -111,8 +111,8 @@ void StartDisplay() {
         const QSize screen = screenSize();
         d.ModeRequest = {screen.width(), screen.height(), lv::GetBitsPixel(), 0};
     } else {
-        d.ModeRequest = {GetRegNumber(u"DDX", 1024), GetRegNumber(u"DDY", 768), GetRegNumber(u"DDB", 16),
-                         GetRegNumber(u"DDF", 0)};
+        d.ModeRequest = {GetRegNumber(u"DDX", 1024), GetRegNumber(u"DDY", 768),
+                         GetRegNumber(u"DDB", DefaultModeDepth()), GetRegNumber(u"DDF", 0)};
     }
 
     if (st.run.ShowMode == 1 && ss.UseDirectDraw != 0) {

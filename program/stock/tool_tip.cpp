@@ -1,8 +1,6 @@
 #include "program/stock/tool_tip.h"
 
-#include <QFontMetrics>
 #include <QString>
-#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,11 +14,8 @@
 namespace yov {
 
 namespace {
-constexpr int kTipPadX = 8;
-constexpr int kTipPadY = 6;
 constexpr int kScreenMargin = 10;
 constexpr int kGap = 5;
-constexpr int kLargeExtent = 100000;
 }  // namespace
 
 QRect TipPlacement(QSize tip, int32_t pointX, const QRect& window, QSize screen) {
@@ -51,10 +46,8 @@ void ShowTip(std::u16string& text, QWidget* window, int32_t x, int32_t y, int32_
     TipFrm* tip = tipForm();
     QString shown = toQString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QRect extent = QFontMetrics(tip->Txt->font()).boundingRect(QRect(0, 0, kLargeExtent, kLargeExtent), 0, shown);
     const QSize screen = screenSizePx();
-    const QSize size(std::min(extent.width() + kTipPadX, screen.width() - kScreenMargin),
-                     std::min(extent.height() + kTipPadY, screen.height() - kScreenMargin));
+    const QSize size = tip->setTipText(shown, QSize(screen.width() - kScreenMargin, screen.height() - kScreenMargin));
     QPoint point(x, y);
     QRect frame;
     if (window != nullptr) {
@@ -63,7 +56,6 @@ void ShowTip(std::u16string& text, QWidget* window, int32_t x, int32_t y, int32_
         // co-ordinates, which put the status bar's tip under the pointer and hid it at once.
         frame = window->isWindow() ? window->frameGeometry() : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     }
-    tip->Txt->setPlainText(shown);
     tip->setGeometry(TipPlacement(size, point.x(), frame, screen));
     tip->show();
     tip->raise();

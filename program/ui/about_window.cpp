@@ -26,6 +26,7 @@
 #include "program/core/texts/qt_text.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/form_icons.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/shell_open.h"
 #include "program/scene/script_reader.h"
@@ -125,10 +126,10 @@ AboutWindow::AboutWindow()
     Lab[0]->setFont(dejaVu("DejaVu Serif", 9.75));
     Lab[1]->setFont(dejaVu("DejaVu Serif", 9.75));
     Lab[3]->setFont(dejaVu("DejaVu Serif", 8.25, false, true));
-    QPalette navy = Lab[2]->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Lab[2]->setPalette(navy);
-    Lab[3]->setPalette(navy);
+    // The mail and web links stand on the window's own background: their colour is the theme's
+    // link colour, which the theme makes readable on it (navy was lost on a dark one).
+    Lab[2]->setForegroundRole(QPalette::Link);
+    Lab[3]->setForegroundRole(QPalette::Link);
     Lab[2]->setCursor(envelopeCursor());
     Lab[3]->setCursor(Qt::PointingHandCursor);
     for (QLabel* l : Lab) l->installEventFilter(this);
@@ -179,6 +180,7 @@ void AboutWindow::Form_Load() {
     credits_ = BuildCredits(sources_);
     appendCredits();
     Form_Resize();
+    MakeMnemonicsUnique(this);
 }
 
 void AboutWindow::appendCredits() {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -29,9 +30,11 @@
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/form_members.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/startup/upper_calls.h"
 #include "program/dialogs/cfg_state.h"
+#include "program/dialogs/display_modes.h"
 #include "program/dialogs/script_options.h"
 #include "program/scene/script_reader.h"
 #include "program/ui/window_ops_qt.h"
@@ -69,6 +72,21 @@ QRect groupContents(const QGroupBox* g) {
     o.subControls = QStyle::SC_GroupBoxFrame | (g->title().isEmpty() ? QStyle::SC_None : QStyle::SC_GroupBoxLabel);
     o.textAlignment = g->alignment();
     return g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxContents, g);
+}
+
+// How wide a display-mode combo must be to show every item it may offer whole: the widest
+// caption of a depth, a resolution or a rate, and the combo's own room beside its text.
+int32_t modeComboWidth(const QComboBox* combo) {
+    const QFontMetrics m = combo->fontMetrics();
+    int32_t text = 0;
+    for (const int32_t depth : {4, 8, 16, 24, 32})
+        text = std::max(text, static_cast<int32_t>(m.horizontalAdvance(toQString(DepthCaption(depth)))));
+    text = std::max(text, static_cast<int32_t>(m.horizontalAdvance(toQString(ResolutionCaption(8888, 8888)))));
+    text = std::max(text, static_cast<int32_t>(m.horizontalAdvance(toQString(RateCaption(888)))));
+    QStyleOptionComboBox o;
+    o.initFrom(combo);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, combo);
+    return text + combo->width() - field.width() + 1;
 }
 
 }  // namespace
@@ -166,6 +184,11 @@ void CfgFrm::buildHeader() {
     for (auto& pic : Pic) pic = new QLabel(Client);
     LabN = make<QLabel>(Client, nullptr, u"ROLV");
     LabN->setFont(cfgTitleFont());
+    // The band is white under every theme (the header pictures are drawn on white): the title
+    // on it keeps the band's own text colour, not the theme's, which may be light.
+    QPalette title = LabN->palette();
+    title.setColor(QPalette::WindowText, Qt::black);
+    LabN->setPalette(title);
     CmdOk = make<QPushButton>(Client, u"&O.K.", u"OK");
     CmdHlp = make<QPushButton>(Client, u"&Info", u"INFO");
     CmdAbout = make<QPushButton>(Client, u"&About", u"ABOUT");
@@ -260,13 +283,14 @@ void CfgFrm::measureCaptions() {
     c.cacheOptions = widest({OptCache[0], OptCache[1], OptCache[2], OptCache[3], ChkBackup});
     c.drawMethods = widest({OptAlg[0], OptAlg[1], OptAlg[2], OptAlg[3], OptAlg[4], ChkAct});
     c.displayLabels = widest({ModeLabel[0], ModeLabel[1], ModeLabel[2]});
+    c.modeItems = modeComboWidth(ModeCombo[1]);
     c.sequenceStop =
         widest({OptSeq[0], OptSeq[1], OptSeq[2], OptSeq[3], ChkSkipErr, ChkStopKey, ChkStopMove, ChkStopClick});
     c.limitChecks = widest({ChkLin, ChkLen, ChkAvg});
     c.speedLabel = widest({LabSpeed});
     c.limitsLabel = widest({LimLab});
     metrics_.borderWidth = 0;  // placement sizes are client sizes; the menu bar lies inside them
-    metrics_.borderHeight = MenuRowHeight();
+    metrics_.borderHeight = MenuRowHeight(font());
     measureRows(f);
     widths_ = MeasureCfgCaptions(c, metrics_);
 }
@@ -354,7 +378,10 @@ void CfgFrm::Form_Resize() {
     }
     place(ChkBackup, l.chkBackup);
     place(CmdStockList, l.cmdStockList);
-    CmdStockList->show();
+    if (CmdStockList->isHidden()) {
+        CmdStockList->show();
+        MakeMnemonicsUnique(this);
+    }
     place(CmdTestWindow, l.cmdTestWindow);
     place(CmdTestFull, l.cmdTestFull);
     place(FrmCache, l.frmCache);

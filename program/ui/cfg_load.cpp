@@ -26,6 +26,7 @@
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/context_help.h"
 #include "program/core/windows/form_icons.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/msgbox.h"
 #include "program/dialogs/cfg_state.h"
 #include "program/dialogs/script_options.h"
@@ -245,6 +246,8 @@ void CfgFrm::SetTab() {
     }
     FFrm->setVisible(cs.CurrentTab == kTabMain);
     WFrm->setVisible(cs.CurrentTab == kTabFullScreen || cs.CurrentTab == kTabWindow);
+    // The page shown decides which controls take part.
+    MakeMnemonicsUnique(this);
     CfgFilling() = 0;
 }
 

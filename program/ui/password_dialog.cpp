@@ -20,6 +20,7 @@
 #include "program/core/windows/context_help.h"
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/key_command.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/windows/utilities.h"
@@ -59,10 +60,14 @@ PasswordForm::PasswordForm(const char16_t* caption, const char16_t* label)
     Txt1->setEchoMode(QLineEdit::Password);
     CmdOK = new QPushButton(QStringLiteral("O.K."), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    // The form is no QDialog: Enter reaches O.K. through keyPressEvent, and a focused button
+    // takes Enter itself, as on a dialog.
     CmdOK->setDefault(true);
+    CmdOK->setAutoDefault(true);
     setControlTag(CmdOK, u"OK");
     CmdEsc = new QPushButton(QStringLiteral("Cancel"), this);
     CmdEsc->setObjectName(QStringLiteral("CmdEsc"));
+    CmdEsc->setAutoDefault(true);
     setControlTag(CmdEsc, u"ESC");
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
     connect(CmdEsc, &QPushButton::clicked, this, [this] { CmdEsc_Click(); });
@@ -92,11 +97,20 @@ void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText) {
         row->addWidget(b);
     }
     grid->addLayout(row);
+    // Tab follows the boxes as they stand, whatever order they were made in.
+    QWidget* order[] = {Txt1, secondText, CmdOK, CmdEsc};
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (w == nullptr) continue;
+        if (previous != nullptr) setTabOrder(previous, w);
+        previous = w;
+    }
     adjustSize();
     // The window keeps its place and takes the size of what it holds.
     DeferFormMove(-1, -1, width(), height(), this, kPasswordIcon);
     Txt1->clear();
     if (secondText != nullptr) secondText->clear();
+    MakeMnemonicsUnique(this);
 }
 
 void PasswordForm::Form_KeyDown(int32_t keyCode, int32_t shift) {
@@ -110,6 +124,15 @@ void PasswordForm::Form_KeyDown(int32_t keyCode, int32_t shift) {
 }
 
 void PasswordForm::keyPressEvent(QKeyEvent* event) {
+    // Enter (the keypad's too) in a box is O.K.; Esc is Cancel.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        CmdOK->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CmdEsc->click();
+        return;
+    }
     const int32_t command = keyCommandOf(*event);
     const int32_t code = command & 0xFF;
     const int32_t shift = command >> 8;

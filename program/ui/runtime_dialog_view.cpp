@@ -21,6 +21,7 @@
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/file_dialog.h"
 #include "program/core/windows/folder_chooser.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/text_drop.h"
 #include "program/stock/window_support.h"
@@ -205,6 +206,7 @@ bool DlgFrm::DlgPrepare() {
     }
     if (previous != nullptr) QWidget::setTabOrder(previous, &CmdOk);
     QWidget::setTabOrder(&CmdOk, &CmdEsc);
+    MakeMnemonicsUnique(this);
 
     int32_t w = 0, h = 0;
     DialogSize(ds.DialogFields[1], w, h);

@@ -3,10 +3,15 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "program/core/texts/lang_texts.h"
 #include "program/core/texts/qt_text.h"
+#include "program/core/windows/input_box.h"
+#include "program/scene/script_keyword_kinds.h"
 #include "program/scene/script_lexer.h"
 
 namespace yov {
@@ -48,6 +53,38 @@ uint32_t le32(const uint8_t* p) {
 }
 
 }  // namespace
+
+bool LooksLikeScript(std::u16string_view text) {
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find_first_of(u"\r\n", from);
+        if (end == std::u16string_view::npos) end = text.size();
+        std::u16string_view line = text.substr(from, end - from);
+        while (!line.empty() && (line.front() == u' ' || line.front() == u'\t')) line.remove_prefix(1);
+        if (!line.empty() && line.front() == u'$') {
+            const size_t word = line.find_first_of(u" \t", 1);
+            if (KindOfScriptKeyword(line.substr(1, word == std::u16string_view::npos ? line.npos : word - 1)) !=
+                ScriptKeywordKind::None)
+                return true;
+        }
+        from = end + 1;
+    }
+    return false;
+}
+
+std::u16string WithLineEnds(std::u16string_view text, std::u16string_view eol) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out += eol;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 ScriptEditGlobal& scriptEditGlobal() {
     static ScriptEditGlobal g;
@@ -129,7 +166,28 @@ ScriptEdit::ScriptEdit(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(SCI_SETSCROLLWIDTH, 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    setEolMode(EolWindows);
     applyHotKeys(scriptEditGlobal().hotKeys);
+    QObject::connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+                     [this](int position, int modification, const char*, int, int linesAdded, int, int, int, int, int) {
+                         textEdited(position, modification, linesAdded);
+                     });
+}
+
+// The lexer is chosen once a line of a script stands in the text; the lines a change
+// touched are all that can have become one.
+void ScriptEdit::textEdited(int position, int modification, int linesAdded) {
+    if ((modification & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) == 0 || usesTimetableLexer()) return;
+    int first = 0, index = 0;
+    lineIndexFromPosition(position, &first, &index);
+    for (int l = first; l <= first + std::max(linesAdded, 0) && l < lines(); ++l) {
+        if (LooksLikeScript(text(l).toStdU16String())) {
+            // Not from inside Scintilla's notification: the lexer restyles the whole text.
+            QMetaObject::invokeMethod(
+                this, [this] { UseTimetableLexer(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
 }
 
 void ScriptEdit::setIntProperty(int32_t id, int32_t value) {
@@ -209,7 +267,61 @@ void ScriptEdit::UseTimetableLexer() {
 }
 
 std::u16string ScriptEdit::wholeText() const { return text().toStdU16String(); }
-void ScriptEdit::setWholeText(std::u16string_view t) { setText(toQString(t)); }
+
+void ScriptEdit::setWholeText(std::u16string_view t) {
+    const size_t end = t.find_first_of(u"\r\n");
+    if (end != std::u16string_view::npos) {
+        const bool crlf = t[end] == u'\r' && end + 1 < t.size() && t[end + 1] == u'\n';
+        setEolMode(crlf ? EolWindows : t[end] == u'\r' ? EolMac : EolUnix);
+    }
+    setText(toQString(t));
+}
+
+std::u16string ScriptEdit::lineEnd() const {
+    switch (eolMode()) {
+    case EolWindows: return u"\r\n";
+    case EolMac: return u"\r";
+    case EolUnix: break;
+    }
+    return u"\n";
+}
+
+void ScriptEdit::Find() {
+    QString caption = toQString(GetText(u"FIND", u"Find", 1));
+    caption = caption.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    const std::u16string asked =
+        ShowInputBox(caption.toStdU16String(), window()->windowTitle().toStdU16String(), scriptEditGlobal().findText);
+    if (asked.empty()) return;
+    scriptEditGlobal().findText = asked;
+    findFromCaret(toQString(asked));
+}
+
+void ScriptEdit::FindNext() {
+    if (scriptEditGlobal().findText.empty()) {
+        Find();
+        return;
+    }
+    findFromCaret(toQString(scriptEditGlobal().findText));
+}
+
+void ScriptEdit::findFromCaret(const QString& wanted) {
+    setFocus(Qt::OtherFocusReason);
+    // From the caret, which a found text leaves at its end: the next search finds the next one.
+    if (!findFirst(wanted, false, false, false, true, true, -1, -1, true)) QApplication::beep();
+}
+
+void ScriptEdit::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F && mods == Qt::ControlModifier) {
+        Find();
+        return;
+    }
+    if (event->key() == Qt::Key_F3 && mods == Qt::NoModifier) {
+        FindNext();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}
 
 void ScriptEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && onRightMouseUp) {

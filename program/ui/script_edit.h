@@ -24,6 +24,12 @@ public:
     void styleText(int start, int end) override;
 };
 
+// A scene script is shown highlighted: a text with a "$" line the script reader knows.
+bool LooksLikeScript(std::u16string_view text);
+
+// The text with every line end (CR LF, LF or CR) made `eol`.
+std::u16string WithLineEnds(std::u16string_view text, std::u16string_view eol);
+
 // What the editor component keeps for the whole process.
 struct ScriptEditGlobal {
     std::vector<uint8_t> hotKeys;  // records of (command, key), 8 bytes each
@@ -34,6 +40,7 @@ struct ScriptEditGlobal {
     };
     std::vector<Command> commands;
     int32_t resets = 0;
+    std::u16string findText;  // the text searched for last, in any text window
 };
 ScriptEditGlobal& scriptEditGlobal();
 
@@ -51,22 +58,35 @@ public:
     // The operation the text window calls after sorting (dispatch 102): the caret to line
     // a, column b, shown.
     void Operation102(int32_t a, int32_t b);
-    // Highlights the text as a scene script.
+    // Highlights the text as a scene script; a text typed or pasted into a plain one turns
+    // it on with its first line that looks like a script's.
     void UseTimetableLexer();
     bool usesTimetableLexer() const { return lexer() != nullptr; }
 
     std::u16string wholeText() const;
+    // The text; its first line end becomes the one Enter makes and a paste gets, so a saved
+    // file keeps the line ends it came with (CR LF for a text without one).
     void setWholeText(std::u16string_view text);
+    std::u16string lineEnd() const;
+
+    // The control's own search, which its keys Ctrl+F and F3 reach too: asks for a text and
+    // finds it from the caret on; finds the last text again (asking when there is none). The
+    // search ignores letter case and goes on from the top; a text not found beeps.
+    void Find();
+    void FindNext();
 
     // A right button released over the text; the control shows no menu of its own.
     std::function<void(QPoint at)> onRightMouseUp;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void applyHotKeys(const std::vector<uint8_t>& table);
+    void textEdited(int position, int modification, int linesAdded);
+    void findFromCaret(const QString& text);
 };
 
 }  // namespace yov

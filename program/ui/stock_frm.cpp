@@ -21,6 +21,7 @@
 #include "program/core/windows/form_members.h"
 #include "program/core/windows/input_box.h"
 #include "program/core/windows/key_command.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/mouse_tracking.h"
 #include "program/stock/stock_commands.h"
@@ -83,7 +84,10 @@ StockFrm::StockFrm() {
     // The information column; each row's picture box gets its own when the layout makes it.
     InstallStockInput(*window_, rows_, StockRowsResolver(*window_));
     statusBar()->setVisible(false);
-    if (loaded_) Timer1.start();
+    if (loaded_) {
+        MakeMnemonicsUnique(this);
+        Timer1.start();
+    }
 }
 
 void StockFrm::Timer1_Timer() {

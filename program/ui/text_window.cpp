@@ -17,7 +17,6 @@
 #include "program/core/windows/form_members.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/modal.h"
-#include "program/scene/script_keyword_kinds.h"
 #include "program/stock/editor_language.h"
 #include "program/stock/window_support.h"
 
@@ -37,6 +36,8 @@ constexpr int32_t kCtrlS = 595;
 constexpr int32_t kSaveAs = 4193;
 constexpr int32_t kAltS = 1107;
 constexpr int32_t kSort = 4479;
+constexpr int32_t kFind = 4132;
+constexpr int32_t kFindNext = 4137;
 }  // namespace cmd
 
 std::vector<TextFrm*>& windows() {
@@ -62,24 +63,6 @@ int32_t twipsY() { return std::max(programState().machine.TwipsPerPixelY, 1); }
 }  // namespace
 
 const std::vector<TextFrm*>& openTextWindows() { return windows(); }
-
-bool LooksLikeScript(std::u16string_view text) {
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find_first_of(u"\r\n", from);
-        if (end == std::u16string_view::npos) end = text.size();
-        std::u16string_view line = text.substr(from, end - from);
-        while (!line.empty() && (line.front() == u' ' || line.front() == u'\t')) line.remove_prefix(1);
-        if (!line.empty() && line.front() == u'$') {
-            const size_t word = line.find_first_of(u" \t", 1);
-            if (KindOfScriptKeyword(line.substr(1, word == std::u16string_view::npos ? line.npos : word - 1)) !=
-                ScriptKeywordKind::None)
-                return true;
-        }
-        from = end + 1;
-    }
-    return false;
-}
 
 TextFrm::TextFrm() : DTxt(this) {
     setAttribute(Qt::WA_DeleteOnClose, true);
@@ -121,6 +104,9 @@ bool TextFrm::FCmd(int32_t code) {
     case cmd::kSaveAs: Save(); return true;
     case cmd::kAltS:
     case cmd::kSort: SortLines(); return true;
+    // The editor's own search, which its keys reach without the window.
+    case cmd::kFind: DTxt.Find(); return true;
+    case cmd::kFindNext: DTxt.FindNext(); return true;
     default: return HandleFormCmd(code, this, 0);
     }
 }
@@ -132,21 +118,13 @@ void TextFrm::Save() {
 }
 
 void TextFrm::SortLines() {
-    const std::u16string text = DTxt.wholeText();
-    // The editor's lines end in LF; the engine sorts lines ended by CR LF.
-    std::u16string crlf;
-    crlf.reserve(text.size());
-    for (char16_t c : text) {
-        if (c == u'\r') continue;
-        if (c == u'\n') crlf += u'\r';
-        crlf += c;
-    }
+    // The engine sorts lines ended by CR LF; the text keeps its own line ends.
+    std::u16string crlf = WithLineEnds(DTxt.wholeText(), u"\r\n");
     char16_t* t = LvTextAlloc(crlf.data(), static_cast<int32_t>(crlf.size()));
     if (t == nullptr) return;
     if (lv::SortText(&t) == 0 && t != nullptr) {
-        std::u16string sorted(t, static_cast<size_t>(LvTextLength(t)));
-        std::erase(sorted, u'\r');
-        DTxt.setWholeText(sorted);
+        const std::u16string sorted(t, static_cast<size_t>(LvTextLength(t)));
+        DTxt.setWholeText(WithLineEnds(sorted, DTxt.lineEnd()));
     }
     LvTextFree(t);
     DTxt.Operation102(0, 0);
@@ -218,7 +196,7 @@ void ShowTextWindowFor(const TextWindowRequest& r) {
 void AppendToLogView(const std::u16string& line) {
     TextFrm* w = logView();
     if (w == nullptr) return;
-    w->DTxt.append(toQString(line) + QLatin1Char('\n'));
+    w->DTxt.append(toQString(line + w->DTxt.lineEnd()));
     w->DTxt.Operation102(std::max(w->DTxt.lines() - 1, 0), 0);
 }
 

@@ -42,9 +42,6 @@ private:
 // The text windows open now, oldest first.
 const std::vector<TextFrm*>& openTextWindows();
 
-// A scene script is shown highlighted: a text with a "$" line the script reader knows.
-bool LooksLikeScript(std::u16string_view text);
-
 // Shows the window ShowTextWindow asks for: mode 2 and 3 modal (3 above the full-screen
 // show), 14 the error log scrolled to its end and taking the lines logged meanwhile,
 // anything else modeless.

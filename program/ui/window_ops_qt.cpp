@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "program/core/binding/engine_binding.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/window_system.h"
 #include "program/ui/foreign_window.h"
 #include "program/ui/form_hook.h"
@@ -378,6 +379,7 @@ QWidget* QtWindowOps::currentOwner() const {
 // The first menu to open starts the loop; the loop ends when the last one has closed and
 // no other opened meanwhile (moving along a menu bar closes one menu and opens the next).
 void QtWindowOps::menuShown(QMenu* m) {
+    MakeMenuMnemonicsUnique(m);
     if (quiet_) return;
     QWidget* owner = currentOwner();
     if (owner == nullptr) return;
@@ -506,12 +508,15 @@ void QtWindowOps::screenMetrics(int32_t* width, int32_t* height, int32_t* menuHe
 }
 
 int32_t MenuRowHeight() {
-    static const int rowHeight = [] {
-        QMenuBar probe;
-        probe.addAction(QStringLiteral("X"));
-        return probe.sizeHint().height();
-    }();
+    static const int rowHeight = MenuRowHeight(QApplication::font(static_cast<const char*>("QMenuBar")));
     return rowHeight;
+}
+
+int32_t MenuRowHeight(const QFont& font) {
+    QMenuBar probe;
+    probe.setFont(font);
+    probe.addAction(QStringLiteral("X"));
+    return probe.sizeHint().height();
 }
 
 QtWindowOps& windowOps() {

@@ -14,6 +14,7 @@
 #include "lumvatek/window_ops.h"
 
 class QAction;
+class QFont;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -107,7 +108,8 @@ QtWindowOps& windowOps();
 // Puts these operations in place as the core's window system (core/windows/window_system.h).
 void UseQtWindowSystem();
 
-// The height of one row of a menu bar.
+// The height of one row of a menu bar, in the application's font or a window's.
 int32_t MenuRowHeight();
+int32_t MenuRowHeight(const QFont& font);
 
 }  // namespace yov

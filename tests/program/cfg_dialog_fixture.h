@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "program/core/binding/engine_binding.h"
+#include "program/core/startup/service_window.h"
 #include "program/core/startup/startup.h"
 #include "program/dialogs/dialogs_state.h"
 #include "program/dialogs/cfg_state.h"
@@ -57,6 +59,18 @@ protected:
         yov::Main(u"/c");
         runFor(100);
         return dialog();
+    }
+    // "/c" with the real engine, which builds the dialog's menu bar and lists the display modes.
+    yov::CfgFrm* openWithEngine() {
+        coreEngine_.useLibrary();
+        return open();
+    }
+    // Ends the program the dialog is part of, and the engine it started.
+    void endWithEngine() {
+        yov::PostDeferredAction(0);
+        EXPECT_TRUE(runUntilEnded());
+        if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
+        yov::serviceState().EngineStarted = false;
     }
     void selectTab(yov::CfgFrm* cfg, int index) {
         cfg->Tab1->setCurrentIndex(index);

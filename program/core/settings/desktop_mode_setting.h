@@ -23,4 +23,9 @@ inline bool KeepsDesktopMode() {
     return KeepDesktopModeOf(GetRegNumber(kKeepDesktopModeName, kKeepDesktopModeDefault)) != 0;
 }
 
+// The colour depth of the mode asked for when "DDB" holds none: the screen's, as the engine
+// reports it (one of 4, 8, 16, 24 and 32; 32 when it reports another or cannot be reached).
+// A fixed 16 bits would make a screen of today's draw its full-screen show in fewer colours.
+int32_t DefaultModeDepth();
+
 }  // namespace yov

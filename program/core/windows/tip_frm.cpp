@@ -1,7 +1,11 @@
 #include "program/core/windows/tip_frm.h"
 
 #include <QCoreApplication>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
 
 namespace yov {
 
@@ -27,6 +31,20 @@ TipFrm::TipFrm() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::
 
 void TipFrm::Form_Resize() {
     Txt->setGeometry(kBorderPx, kBorderPx, width() - 2 * kBorderPx, height() - 2 * kBorderPx);
+}
+
+// Measured on the box's own document, margins included: a text measured alone wraps in the
+// box and loses its last line.
+QSize TipFrm::setTipText(const QString& text, QSize most) {
+    Txt->setPlainText(text);
+    QTextDocument* doc = Txt->document();
+    const int edges = 2 * (kBorderPx + Txt->frameWidth());
+    // The ideal width: the size of a box that was never shown is its old width, not the text's.
+    doc->setTextWidth(-1);
+    const int width = std::min(static_cast<int>(std::ceil(doc->idealWidth())) + edges, most.width());
+    doc->setTextWidth(std::max(width - edges, 1));
+    const int height = static_cast<int>(std::ceil(doc->size().height())) + edges;
+    return {width, std::min(height, most.height())};
 }
 
 void TipFrm::resizeEvent(QResizeEvent* event) {

@@ -19,6 +19,9 @@ public:
 
     // Txt fills the window but for a border of 2 pixels.
     void Form_Resize();
+    // Puts the text into Txt and gives the window size that shows all of it: its lines
+    // unwrapped when they fit across `most`, else wrapped at that width; at most `most`.
+    QSize setTipText(const QString& text, QSize most);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -214,6 +214,25 @@ TEST_F(MenuTest, CheckAndEnableByIdentifier) {
     EXPECT_EQ(CheckItem(2, 99, 1), -1);
 }
 
+// Items that open menus are not checkable, yet the program greys them by their identifier:
+// "Language" in the settings dialog's bar, "Find" -> "Author" in the stock window's.
+TEST_F(MenuTest, EnableMenuGreysAnItemThatOpensAMenu) {
+    build();
+    const int32_t tableSize = CheckMenu(4117, 1);
+    const struct {
+        int menu;
+        int32_t id;
+    } items[] = {{8, 5265}, {8, 6912}, {0, 15360}};
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.id);
+        ASSERT_NE(item(i.menu, i.id), nullptr);
+        EXPECT_EQ(EnableMenu(i.id, 0), tableSize) << "not in the table";
+        EXPECT_NE(item(i.menu, i.id)->state & kLvItemGrayed, 0u);
+        EnableMenu(i.id, 1);
+        EXPECT_EQ(item(i.menu, i.id)->state & kLvItemGrayed, 0u);
+    }
+}
+
 TEST_F(MenuTest, CheckMenuWithAnEmptyTable) {
     EXPECT_EQ(CheckMenu(4214, 1), 0);
     EXPECT_EQ(EnableMenu(4214, 1), 0);

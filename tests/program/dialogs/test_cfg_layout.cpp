@@ -161,7 +161,7 @@ TEST(CfgLayout, AtEightHundredBySixHundred) {
 }
 
 // Controls taller than a line of text (as the toolkit's are): rows of their height inside the
-// frames below the caption, and a smallest size at which the pages hold them all.
+// frames below the caption, and a smallest size from which on the pages hold them all.
 TEST(CfgLayout, TallerControlsGetTallerRowsAndRoomAtTheSmallestSize) {
     yov::CfgMetrics m = metrics();
     m.optionRow = 19;
@@ -177,13 +177,16 @@ TEST(CfgLayout, TallerControlsGetTallerRowsAndRoomAtTheSmallestSize) {
     c.displayLabels = 55;
     c.sequenceStop = 110;
     c.limitChecks = 95;
+    c.modeItems = 120;  // "High Color (16 bit)" and the combo's arrow
     const yov::CaptionWidths w = yov::MeasureCfgCaptions(c, m);
     EXPECT_EQ(w.cacheOption, 107) << "the caption and the room of the mark as measured";
     EXPECT_EQ(w.upperFrames, 20 + 5 * 19 + 10);
     EXPECT_EQ(w.lowerFrames, std::max(3 * 22 + 10, 20 + 3 * 19 + 10));
     auto at = [&](int32_t height) { return yov::LayoutCfg(w, m, header(), w.MinDialogWidth, height - kMenuRow); };
-    EXPECT_TRUE(yov::PagesClear(at(w.MinDialogHeight), m));
-    EXPECT_FALSE(yov::PagesClear(at(w.MinDialogHeight - 1), m)) << "the first height that holds them";
+    // Every height from the smallest on: the gaps grow by a quarter of what the page grows, so
+    // a frame sized by them once ran past the page's bottom a pixel above the smallest height.
+    for (int32_t height = w.MinDialogHeight; height < w.MinDialogHeight + 80; ++height)
+        EXPECT_TRUE(yov::PagesClear(at(height), m)) << "height " << height;
 
     const yov::CfgLayout l = at(w.MinDialogHeight);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(l.optCache[i], (CfgRect{10, 20 + 19 * static_cast<int32_t>(i), 107, 19}));
@@ -193,6 +196,7 @@ TEST(CfgLayout, TallerControlsGetTallerRowsAndRoomAtTheSmallestSize) {
     EXPECT_EQ(l.modeLabel[0].x, 4);
     EXPECT_GE(l.modeLabel[0].y, l.chkAct.y + l.chkAct.h);
     EXPECT_EQ(l.modeCombo[0].x, 4 + 55 + 4);
+    EXPECT_EQ(l.modeCombo[1].w, 120) << "room for the widest item";
     EXPECT_LE(l.modeCombo[2].y + 22 + 4, l.framDX.h);
     EXPECT_EQ(l.chkStopClick, (CfgRect{10, 20 + 2 * 19, w.sequenceOption, 19}));
     EXPECT_GE(l.frmStp.y, l.chkSkipErr.y + l.chkSkipErr.h);

@@ -22,6 +22,7 @@
 #include "screenshot.h"
 #include "stock_loading_fixture.h"
 #include "desktop_fakes.h"
+#include "drawn_contrast.h"
 
 namespace {
 
@@ -81,6 +82,19 @@ TEST_F(AboutWindowTest, ListsTheDemoStocksAuthors) {
     EXPECT_TRUE(w.Lab[0]->text().contains(QStringLiteral("4.3.10X")));
     w.resize(560, 460);
     yov_test::keepScreen(&w, "about_demo.png");
+}
+
+// Under a dark theme the mail and web links stay readable on the window's background.
+TEST_F(AboutWindowTest, ItsLinksStayReadableUnderADarkTheme) {
+    const contrast_test::DarkPalette dark;
+    yov::AboutWindow w;
+    w.resize(500, 400);
+    w.show();
+    for (size_t i : {size_t{2}, size_t{3}}) {
+        ASSERT_FALSE(w.Lab[i]->text().isEmpty());
+        EXPECT_GE(contrast_test::DrawnTextContrast(&w, w.Lab[i]), 4.5) << w.Lab[i]->text().toStdString();
+    }
+    EXPECT_GE(contrast_test::DrawnTextContrast(&w, &w.Label1), 4.5) << "the title on its navy band";
 }
 
 TEST_F(AboutWindowTest, TheAboutCommandOpensItModallyInSlot31) {

@@ -242,6 +242,27 @@ TEST_F(CfgCommands, TheDisplayModeFollowsItsChainOfCombos) {
     for (size_t i = 2; i < 5; ++i) EXPECT_FALSE(cfg->OptAlg[i]->isEnabled()) << "the window has no DirectX methods";
 }
 
+// Without a stored depth the full-screen mode takes the screen's (32 bits here), not 16.
+TEST_F(CfgCommands, ANewDisplayModeTakesTheScreensColourDepth) {
+    writeSettings("\"Conf01\"=\"@SCRIPT@\"\n\"Stock01\"=\"@STOCK@\"\n\"DrawAlgF\"=\"4\"\n\"DDA\"=\"0\"\n");
+    yov::CfgFrm* cfg = open();
+    ASSERT_NE(cfg, nullptr);
+    yov::ProgramState& ms = yov::programState();
+    ms.modes.ModeCount = 0;
+    for (const int32_t depth : {16, 32}) {
+        const auto k = static_cast<size_t>(++ms.modes.ModeCount);
+        ms.modes.ModeWidth[k] = 1024, ms.modes.ModeHeight[k] = 768, ms.modes.ModeDepth[k] = depth;
+        ms.modes.ModeRefresh[k] = 0;
+    }
+    yov::cfgState().Resolutions =
+        yov::BuildResolutionList(ms.modes.ModeCount, ms.modes.ModeWidth.data(), ms.modes.ModeHeight.data());
+    selectTab(cfg, 1);
+    ASSERT_TRUE(cfg->ModeCombo[1]->isVisible());
+    ASSERT_EQ(cfg->depthList(), (std::vector<int32_t>{16, 32}));
+    EXPECT_EQ(cfg->ModeCombo[1]->currentIndex(), 1);
+    EXPECT_EQ(stored(u"DDB"), "32");
+}
+
 TEST_F(CfgCommands, TheTestButtonRunsTheDemoAndComesBackToTheDialog) {
     writeSettings("\"Conf01\"=\"@SCRIPT@\"\n\"Stock01\"=\"@STOCK@\"\n");
     yov::CfgFrm* cfg = open();

@@ -1,18 +1,22 @@
 // The settings dialog as "/c" opens it under the offscreen platform: built from a settings
 // file of our own, every page filled from it without writing anything back, laid out by the
 // rectangles of its measured captions, and an error while loading leaving it able to store.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/registry.h"
@@ -25,6 +29,8 @@
 #include "program/stock_data/stock_loading.h"
 #include "program/ui/cfg_frm.h"
 #include "program/ui/window_ops_qt.h"
+#include "access_letters.h"
+#include "drawn_contrast.h"
 #include "cfg_dialog_fixture.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
@@ -160,10 +166,7 @@ QAction* menuItem(const QWidget* window, int32_t id) {
 }
 
 TEST_F(CfgDialog, TheMenuMarksFollowTheSettings) {
-    coreEngine_.useLibrary();  // the real engine, which builds the dialog's menus
-    yov::Main(u"/c");
-    runFor(100);
-    yov::CfgFrm* cfg = dialog();
+    yov::CfgFrm* cfg = openWithEngine();
     ASSERT_NE(cfg, nullptr);
     // The settings file: colour translation 1, cache 2; "Priority" and "UseDefDir" default
     // to 1, "Music" to 0.
@@ -177,10 +180,61 @@ TEST_F(CfgDialog, TheMenuMarksFollowTheSettings) {
         ASSERT_NE(item, nullptr) << m.id;
         EXPECT_EQ(item->isChecked(), m.checked) << m.id;
     }
-    yov::PostDeferredAction(0);
-    EXPECT_TRUE(runUntilEnded());
-    if (yov::serviceState().EngineStarted) yov::lv::CloseDLL();
-    yov::serviceState().EngineStarted = false;
+    endWithEngine();
+}
+
+// On each page Alt and a menu's letter opens that menu, and no two things the page shows
+// share a letter (the O.K. button once took the letter of "Script Options").
+TEST_F(CfgDialog, AltAndAMenusLetterOpensItOnEveryPage) {
+    yov::CfgFrm* cfg = openWithEngine();
+    ASSERT_NE(cfg, nullptr);
+    QMenuBar* bar = yov::windowOps().menuBarOf(cfg);
+    ASSERT_NE(bar, nullptr);
+    cfg->activateWindow();
+    for (int tab = 0; tab < cfg->Tab1->count(); ++tab) {
+        SCOPED_TRACE(cfg->Tab1->tabText(tab).toStdString());
+        selectTab(cfg, tab);
+        EXPECT_EQ(access_test::MenusNotOpenedByTheirKeys(cfg, bar), std::vector<std::string>{});
+        EXPECT_EQ(access_test::SharedLetters(cfg, bar), std::vector<std::string>{});
+    }
+    for (const char* caption : {"F&unctions", "&Cache", "&Special", "&Help"}) {
+        const QList<QAction*> items = bar->actions();
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](QAction* a) { return a->text() == caption; }))
+            << caption << " keeps its letter";
+    }
+    endWithEngine();
+}
+
+// A stock without languages and a script without options leave their menus nothing to offer.
+TEST_F(CfgDialog, MenusWithNothingToOfferAreGreyed) {
+    yov::CfgFrm* cfg = openWithEngine();
+    ASSERT_NE(cfg, nullptr);
+    QMenuBar* bar = yov::windowOps().menuBarOf(cfg);
+    ASSERT_NE(bar, nullptr);
+    for (const int32_t id : {5265, 6912}) {  // "Language", "Script Options"
+        const QList<QAction*> items = bar->actions();
+        const auto it = std::find_if(items.begin(), items.end(), [id](QAction* a) { return a->data().toInt() == id; });
+        ASSERT_NE(it, items.end()) << id;
+        EXPECT_FALSE((*it)->isEnabled()) << id;
+        cfg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([cfg] { return cfg->isActiveWindow(); }));
+        const QKeyCombination key = access_test::LetterOf((*it)->text());
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Alt and its letter opens nothing";
+        if (QApplication::activePopupWidget() != nullptr) QApplication::activePopupWidget()->close();
+    }
+    endWithEngine();
+}
+
+// Under a dark theme the title stays readable on the header's white band.
+TEST_F(CfgDialog, TheHeadersTitleStaysReadableUnderADarkTheme) {
+    const contrast_test::DarkPalette dark;
+    yov::CfgFrm* cfg = open();
+    ASSERT_NE(cfg, nullptr);
+    ASSERT_FALSE(cfg->LabN->text().isEmpty());
+    EXPECT_GE(contrast_test::DrawnTextContrast(cfg, cfg->LabN), 4.5);
+    EXPECT_GE(contrast_test::DrawnTextContrast(cfg, cfg->LabF[0]), 4.5) << "the theme's own pairs stay too";
 }
 
 TEST_F(CfgDialog, ControlsStandWhereTheLayoutPutsThem) {

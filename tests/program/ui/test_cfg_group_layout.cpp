@@ -1,14 +1,18 @@
 // The settings dialog's pages as the real widgets lay them out under the offscreen platform,
-// at its smallest size and larger: no control overlaps another, every control of a framed
-// group stays inside the frame below its caption, and no option or check box is cut below
-// the size its style asks for (a mark cut to a line of text touches its neighbours).
-// Rectangles, not pictures: they hold at any scale factor (ctest runs them at 125 % too).
+// with the engine's menu bar and display modes, at its smallest size and larger: no control
+// overlaps another or leaves its page, every control of a framed group stays inside the frame
+// below its caption, no option or check box is cut below the size its style asks for (a mark
+// cut to a line of text touches its neighbours), and a combo box shows each of its items whole.
+// Rectangles, not pictures: they hold at any scale factor (ctest runs them at 125 % and
+// 150 % too).
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 
@@ -47,6 +51,14 @@ QRect contentsOf(const QGroupBox* g) {
     return g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxContents, g);
 }
 
+// Where a combo box shows its item's text.
+int textRoomOf(const QComboBox* c) {
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    o.editable = c->isEditable();
+    return c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).width();
+}
+
 // The faults of one container's visible children, and of every framed group inside it.
 void collectFaults(const QWidget* container, std::vector<std::string>& faults) {
     std::vector<const QWidget*> shown;
@@ -62,6 +74,17 @@ void collectFaults(const QWidget* container, std::vector<std::string>& faults) {
             if (a->geometry().intersects(shown[j]->geometry()))
                 faults.push_back(nameOf(a) + " " + rectText(a->geometry()) + " overlaps " + nameOf(shown[j]) + " " +
                                  rectText(shown[j]->geometry()));
+        }
+        if (!container->rect().contains(a->geometry()))
+            faults.push_back(nameOf(a) + " " + rectText(a->geometry()) + " runs past " + nameOf(container) + " " +
+                             rectText(container->rect()));
+        if (const auto* combo = qobject_cast<const QComboBox*>(a); combo != nullptr && !combo->isEditable()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                const int needed = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
+                if (needed > textRoomOf(combo))
+                    faults.push_back(nameOf(a) + " cuts \"" + combo->itemText(i).toStdString() +
+                                     "\": " + std::to_string(needed) + " wide in " + std::to_string(textRoomOf(combo)));
+            }
         }
         if (group != nullptr && !inside.contains(a->geometry()))
             faults.push_back(nameOf(a) + " " + rectText(a->geometry()) + " crosses the frame of " + nameOf(group) +
@@ -104,9 +127,15 @@ protected:
 };
 
 TEST_F(CfgGroupLayout, NoControlOverlapsAnotherOrItsFrame) {
-    yov::CfgFrm* cfg = open();
+    yov::CfgFrm* cfg = openWithEngine();
     ASSERT_NE(cfg, nullptr);
     const yov::CaptionWidths& w = cfg->captionWidths();
+    // The display-mode combos are filled while the desktop's mode is not kept.
+    selectTab(cfg, 1);
+    ASSERT_TRUE(cfg->ChkAct->isVisible());
+    if (cfg->ChkAct->isChecked()) cfg->ChkAct->click();
+    runFor(30);
+    ASSERT_GT(cfg->ModeCombo[1]->count(), 0) << "the colour depths";
     const struct {
         const char* name;
         int width;
@@ -118,6 +147,7 @@ TEST_F(CfgGroupLayout, NoControlOverlapsAnotherOrItsFrame) {
         for (const std::string& f : pageFaults(cfg)) ADD_FAILURE() << s.name << ": " << f;
     }
     keepPicture(cfg, "cfg_groups.png");
+    endWithEngine();
 }
 
 }  // namespace

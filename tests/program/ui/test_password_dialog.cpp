@@ -1,10 +1,13 @@
 // The screen-saver password's dialogs under the offscreen platform: GetPwFrm refuses a wrong
 // password (letter case counts) and accepts the right one, a stop request of a screen-saver
-// show asks it modally, and "/a" sets the password through SetPWFrm.
+// show asks it modally, "/a" sets the password through SetPWFrm, and both answer the keys a
+// user types: Enter is O.K., Esc is Cancel, Tab goes down the boxes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "modal_driver.h"
 #include "program/core/settings/settings.h"
@@ -37,6 +40,19 @@ protected:
         if (auto* t2 = w->findChild<QLineEdit*>(QStringLiteral("Txt2"))) t2->setText(second);
         w->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
     }
+    // The control of the shown window that a typed key goes to.
+    static QWidget* focused(QWidget* w) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QWidget* f = QApplication::focusWidget();
+        EXPECT_NE(f, nullptr);
+        EXPECT_EQ(f != nullptr ? f->window() : nullptr, w);
+        return f != nullptr ? f : w;
+    }
+    static void type(QWidget* w, const QString& text) { QTest::keyClicks(focused(w), text); }
+    static void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focused(w), key, modifiers);
+    }
+    static QString nameOfFocused(QWidget* w) { return focused(w)->objectName(); }
 };
 
 TEST_F(PasswordTest, TheDialogRefusesAWrongPasswordAndAcceptsTheRightOne) {
@@ -123,6 +139,77 @@ TEST_F(PasswordTest, SlashASetsThePassword) {
     yov::SaveRegString(u"ScreenSaveUsePassword", u"1");
     yov::ScrKeyCommand(27, 0);
     EXPECT_EQ(programState().run.StopRequest, 1);
+}
+
+// A stop request asks for the password; what is typed and the key that ends it decide.
+TEST_F(PasswordTest, EnterConfirmsAndEscCancelsTheUnlockDialog) {
+    yov::programState().road.ScreenSaverMode = 1;
+    yov::SaveRegString(u"ScreenSaveUsePassword", u"1");
+    yov::SaveRegString(u"Pw", u"train");
+    yov::WireShowWindows();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool stops;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier, true},
+        {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        programState().run.StopRequest = 0;
+        bool closed = false;
+        yov_test::whenModal([&](QWidget* w) {
+            EXPECT_EQ(nameOfFocused(w), QStringLiteral("Txt1"));
+            type(w, QStringLiteral("train"));
+            press(w, c.key, c.modifiers);
+            closed = !w->isVisible();
+            if (!closed) w->hide();
+        });
+        yov::ScrKeyCommand(13, 0);
+        EXPECT_TRUE(closed) << "the key ends the dialog";
+        EXPECT_EQ(programState().run.StopRequest != 0, c.stops);
+        EXPECT_TRUE(boxes_.empty());
+    }
+}
+
+TEST_F(PasswordTest, TabFollowsTheBoxesAndEnterSetsThePassword) {
+    yov::UseProgramParts();
+    yov::SaveRegString(u"Pw", u"old");
+    yov_test::whenModal([](QWidget* w) {
+        const QString order[] = {QStringLiteral("Txt1"), QStringLiteral("Txt2"), QStringLiteral("CmdOK"),
+                                 QStringLiteral("CmdEsc"), QStringLiteral("Txt1")};
+        for (size_t i = 0; i < std::size(order); ++i) {
+            EXPECT_EQ(nameOfFocused(w), order[i]) << "after " << i << " Tab";
+            if (i + 1 < std::size(order)) press(w, Qt::Key_Tab);
+        }
+        type(w, QStringLiteral("Rail9"));
+        press(w, Qt::Key_Tab);
+        type(w, QStringLiteral("Rail9"));
+        press(w, Qt::Key_Return);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "Enter left the dialog open";
+            w->hide();
+        }
+    });
+    yov::showParts().showSetPassword();
+    EXPECT_EQ(yov::GetRegString(u"Pw"), u"Rail9");
+
+    SCOPED_TRACE("Esc stores nothing");
+    yov_test::whenModal([](QWidget* w) {
+        type(w, QStringLiteral("other"));
+        press(w, Qt::Key_Tab);
+        type(w, QStringLiteral("other"));
+        press(w, Qt::Key_Escape);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "Esc left the dialog open";
+            w->hide();
+        }
+    });
+    yov::showParts().showSetPassword();
+    EXPECT_EQ(yov::GetRegString(u"Pw"), u"Rail9");
 }
 
 }  // namespace

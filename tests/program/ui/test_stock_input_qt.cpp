@@ -308,9 +308,9 @@ TEST_F(StockDropIntoText, AStockDragDropsIntoTheScriptsTextWindow) {
     QApplication::sendEvent(target, &drop);
     delete data;
 
-    // The editor keeps its own line ends.
-    std::u16string lines = dragText;
-    for (size_t p = lines.find(u"\r\n"); p != std::u16string::npos; p = lines.find(u"\r\n", p)) lines.erase(p, 1);
+    // The editor keeps its own line ends: the script's CR LF.
+    ASSERT_EQ(w->DTxt.lineEnd(), u"\r\n");
+    const std::u16string lines = yov::WithLineEnds(dragText, w->DTxt.lineEnd());
     const std::u16string after = w->DTxt.wholeText();
     EXPECT_EQ(after.size(), before.size() + lines.size());
     EXPECT_EQ(after.substr(0, lines.size()), lines) << "the entries' lines at the point of the drop, the first line";

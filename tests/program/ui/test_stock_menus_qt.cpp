@@ -2,10 +2,14 @@
 // engine and Qt menus: an author of the "Find" menu's author submenu and a category of the
 // label menu reach the window's commands with the submenu's base added to their place, and
 // the status bar shows its panels and a note.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -26,10 +30,14 @@
 #include "program/core/windows/form_members.h"
 #include "program/stock/stock_status_bar.h"
 #include "program/stock/stock_windows_state.h"
+#include "program/core/texts/qt_text.h"
+#include "program/core/windows/tip_frm.h"
 #include "program/stock/tool_tip.h"
 #include "program/ui/stock_frm.h"
+#include "program/ui/stock_input_qt.h"
 #include "program/ui/stock_status_bar_qt.h"
 #include "program/ui/window_ops_qt.h"
+#include "access_letters.h"
 #include "stock_frm_fixture.h"
 
 namespace {
@@ -241,6 +249,106 @@ TEST_F(StockMenusChosen, TheStatusBarIsHiddenAndShownAgainFromTheMenu) {
             }
         }
     }
+}
+
+// A keyboard user reaches every menu of the bar with Alt and its letter, in the first window
+// and in one opened from it.
+TEST_F(StockMenusChosen, AltAndAMenusLetterOpensIt) {
+    ASSERT_TRUE(yov::Main(u"/l").keepRunning);
+    ASSERT_NE(Frm(), nullptr);
+    runFor(200);
+    for (int slot : {1, 2}) {
+        SCOPED_TRACE(slot);
+        if (slot == 2) {
+            Frm(1)->activateWindow();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+            runFor(200);
+        }
+        yov::StockFrm* frm = Frm(slot);
+        ASSERT_NE(frm, nullptr);
+        QMenuBar* bar = yov::windowOps().menuBarOf(frm);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(access_test::MenusNotOpenedByTheirKeys(frm, bar), std::vector<std::string>{});
+        EXPECT_EQ(access_test::SharedLetters(frm, bar), std::vector<std::string>{});
+    }
+}
+
+// The tip is as big as its text: every line of what it was given stands inside its box.
+void ExpectWholeTip(const char* what) {
+    SCOPED_TRACE(what);
+    const yov::TipFrm* tip = yov::tipForm();
+    ASSERT_TRUE(tip->isVisible());
+    const QString given =
+        yov::toQString(yov::stockWindows().TipText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(tip->Txt->toPlainText().toStdString(), given.toStdString());
+    EXPECT_EQ(tip->Txt->verticalScrollBar()->maximum(), 0) << "lines below the box";
+    EXPECT_EQ(tip->Txt->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(tip->Txt->document()->size().height(), tip->Txt->viewport()->height());
+    EXPECT_LE(tip->Txt->viewport()->width(), tip->Txt->document()->idealWidth() + 1) << "and no wider than the text";
+}
+
+// Rests the mouse on the widget at that point until the tip shows.
+bool RestMouse(QWidget* on, QPoint at) {
+    yov::HideTip();
+    QTest::mouseMove(on, at - QPoint(6, 0));
+    QTest::mouseMove(on, at);
+    return QTest::qWaitFor([] { return yov::stockWindows().TipShown != 0; }, 3000);
+}
+
+TEST_F(StockMenusChosen, TipsShowTheWholeTextTheyWereGiven) {
+    yov::SaveRegNumber(u"StockTip", 1);  // descriptions as tips
+    ASSERT_TRUE(yov::Main(u"/l").keepRunning);
+    yov::StockFrm* frm = Frm();
+    ASSERT_NE(frm, nullptr);
+    frm->resize(760, frm->height());
+    runFor(200);
+    for (int tries = 0; tries < 20 && frm->window().Cells[1].BuiltWidth == 0; ++tries) runFor(100);
+    QWidget* box = yov::StockBoxWidget(frm->window(), 1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(RestMouse(box, QPoint(40, 20))) << "no description tip";
+    EXPECT_NE(yov::stockWindows().TipText.find(u"\r\n"), std::u16string::npos) << "a tip of several lines";
+    ExpectWholeTip("the description tip");
+
+    auto* bar = dynamic_cast<yov::QtStockStatusBar*>(frm->findChild<QWidget*>(QStringLiteral("SBarPanels")));
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        int32_t panel;
+        const char16_t* ending;
+    } panels[] = {{1, u"transparent"}, {5, u"pixels"}, {7, u"bytes"}, {13, u"pantographs"}};
+    for (const auto& p : panels) {
+        ASSERT_TRUE(RestMouse(bar, bar->panelRect(p.panel).center())) << "no tip for panel " << p.panel;
+        const std::u16string& text = yov::stockWindows().TipText;
+        const std::u16string ending(p.ending);
+        EXPECT_TRUE(text.size() > ending.size() &&
+                    text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
+            << yov::toQString(text).toStdString();
+        ExpectWholeTip("a panel's tip");
+    }
+    yov::HideTip();
+}
+
+// "Find" -> "Author" acts only while the authors are shown, and then lists the stock's.
+TEST_F(StockMenusChosen, FindAuthorWaitsForTheAuthorsToBeShown) {
+    yov::SaveRegNumber(u"ShowAuth", 0);
+    ASSERT_TRUE(yov::Main(u"/l").keepRunning);
+    ASSERT_NE(Frm(), nullptr);
+    runFor(200);
+    QMenuBar* bar = yov::windowOps().menuBarOf(Frm());
+    ASSERT_NE(bar, nullptr);
+    QAction* author = nullptr;
+    for (QAction* top : bar->actions())
+        if (top->menu() != nullptr && author == nullptr)
+            author = ActionWithData(top->menu()->actions(), yov::kFindAuthor);
+    ASSERT_NE(author, nullptr);
+    ASSERT_NE(author->menu(), nullptr);
+    EXPECT_FALSE(author->isEnabled()) << "greyed while View -> Show Authors is \"Don't show authors\"";
+
+    Choose(4354, 0, 4345);  // View -> Show Authors -> Show Nick or Initials
+    EXPECT_EQ(yov::stockWindows().Options.AuthorNames, 1);
+    EXPECT_TRUE(author->isEnabled());
+    QStringList names;
+    for (QAction* a : author->menu()->actions()) names << a->text();
+    EXPECT_TRUE(names.contains(QStringLiteral("Yov"))) << names.join(QStringLiteral(", ")).toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Text windows on the offscreen platform: the demo script highlighted, edited and saved,
-// lines sorted, the error log taking new lines, modes, and two windows sharing slot 42.
+// lines sorted, the error log taking new lines, modes, two windows sharing slot 42, and the
+// editor as a user types into it: its search, highlighting that follows the text, a saved
+// file's line ends.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -114,7 +117,7 @@ TEST_F(TextWindowTest, SortingAndOtherTextsUnhighlighted) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->DTxt.usesTimetableLexer());
     EXPECT_TRUE(w->FCmd(1107));  // Alt+S
-    EXPECT_EQ(w->DTxt.text(), QStringLiteral("Apple\nbanana\ncherry"));
+    EXPECT_EQ(w->DTxt.text(), QStringLiteral("Apple\r\nbanana\r\ncherry")) << "the text's own line ends";
     int line = -1, index = -1;
     w->DTxt.getCursorPosition(&line, &index);
     EXPECT_EQ(line, 0);
@@ -146,7 +149,7 @@ TEST_F(TextWindowTest, TheErrorLogTakesTheLinesLoggedWhileItIsOpen) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->DTxt.isReadOnly());
     yov::WriteErrorLog(u"a new line");
-    EXPECT_TRUE(w->DTxt.text().endsWith(QStringLiteral("a new line\n"))) << w->DTxt.text().toStdString();
+    EXPECT_TRUE(w->DTxt.text().endsWith(QStringLiteral("a new line\r\n"))) << w->DTxt.text().toStdString();
     int line = -1, index = -1;
     w->DTxt.getCursorPosition(&line, &index);
     EXPECT_EQ(line, w->DTxt.lines() - 1);
@@ -211,6 +214,125 @@ TEST_F(TextWindowTest, HotKeysAndOptionsFromTheSettingsReachTheEditor) {
     EXPECT_EQ(w->DTxt.whitespaceVisibility(), QsciScintilla::WsInvisible);
     EXPECT_EQ(w->DTxt.tabWidth(), 8) << "the fixed properties";
     yov::scriptEditGlobal().hotKeys.clear();  // the component keeps them for the process
+}
+
+// The editor's control of the shown window, where typed keys go.
+QWidget* typingInto(yov::TextFrm* w) {
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->isActiveWindow(); }));
+    w->DTxt.setFocus();
+    QWidget* f = QApplication::focusWidget();
+    EXPECT_TRUE(f == &w->DTxt || w->DTxt.isAncestorOf(f));
+    return f != nullptr ? f : &w->DTxt;
+}
+
+// Types the text into the shown input box and presses Enter, as a user does.
+void AnswerBox(QWidget* box, const QString& text) {
+    const bool typing = QTest::qWaitFor([box] {
+        const QWidget* f = QApplication::focusWidget();
+        return f != nullptr && f->window() == box;
+    });
+    EXPECT_TRUE(typing) << "the box never took the keys";
+    if (!typing) {
+        box->hide();
+        return;
+    }
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+std::pair<int, int> selectionStart(yov::TextFrm* w) {
+    int line = -1, index = -1, lineTo = -1, indexTo = -1;
+    w->DTxt.getSelection(&line, &index, &lineTo, &indexTo);
+    return {line, index};
+}
+
+// "Find CTLR+F" and "Find Next F3", by their keys and by the popup's items.
+TEST_F(TextWindowTest, CtrlFFindsATextAndF3TheNextOne) {
+    yov_test::ModalWatchdog watchdog;
+    yov::TextFrm* w = Open(u"one Train\r\ntwo trains\r\nthree\r\nfour train");
+    ASSERT_NE(w, nullptr);
+    QWidget* editor = typingInto(w);
+    w->DTxt.setCursorPosition(0, 0);
+    yov_test::whenModal([](QWidget* box) { AnswerBox(box, QStringLiteral("train")); });
+    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(selectionStart(w), std::make_pair(0, 4)) << "letter case does not count";
+    EXPECT_EQ(w->DTxt.selectedText(), QStringLiteral("Train"));
+    QTest::keyClick(typingInto(w), Qt::Key_F3);
+    EXPECT_EQ(selectionStart(w), std::make_pair(1, 4));
+    EXPECT_TRUE(w->FCmd(4137));  // the popup's "Find Next"
+    EXPECT_EQ(selectionStart(w), std::make_pair(3, 5));
+    QTest::keyClick(typingInto(w), Qt::Key_F3);
+    EXPECT_EQ(selectionStart(w), std::make_pair(0, 4)) << "on from the top";
+
+    yov_test::whenModal([](QWidget* box) { AnswerBox(box, QStringLiteral("thr")); });
+    EXPECT_TRUE(w->FCmd(4132));  // the popup's "Find"
+    EXPECT_EQ(selectionStart(w), std::make_pair(2, 0));
+    EXPECT_EQ(w->DTxt.text().toStdString(), "one Train\r\ntwo trains\r\nthree\r\nfour train")
+        << "nothing typed into it";
+}
+
+// A script line typed into a plain text turns the highlighting on, as opening a script does.
+TEST_F(TextWindowTest, HighlightingFollowsTheTypedText) {
+    yov::TextFrm* w = Open(u"some notes\r\n");
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->DTxt.usesTimetableLexer());
+    QWidget* editor = typingInto(w);
+    w->DTxt.setCursorPosition(1, 0);
+    QTest::keyClicks(editor, QStringLiteral("$ a note"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->DTxt.usesTimetableLexer()) << "no keyword of a script";
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral("$INFO A typed script"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->DTxt.usesTimetableLexer());
+    w->DTxt.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+    const int keyword = static_cast<int>(w->DTxt.positionFromLineIndex(2, 1));
+    EXPECT_EQ(styleAt(w, keyword), static_cast<int>(yov::ScriptStyle::Keyword));
+    EXPECT_EQ(styleAt(w, 0), static_cast<int>(yov::ScriptStyle::Default));
+}
+
+// Lines typed and sorted into a file take the file's line end, whichever it is.
+TEST_F(TextWindowTest, ASavedFileKeepsItsOwnLineEnds) {
+    const struct {
+        const char* name;
+        const char16_t* text;
+        const char* end;
+        const char* first;  // once sorted
+    } cases[] = {
+        {"CrLf", u"b line\r\na line\r\n", "\r\n", "a line"},
+        {"Lf", u"b line\na line\n", "\n", "a line"},
+        {"NoEnd", u"one line", "\r\n", "again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        yov::TextFrm* w = Open(c.text);
+        ASSERT_NE(w, nullptr);
+        QWidget* editor = typingInto(w);
+        w->DTxt.setCursorPosition(0, 0);
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("again"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);  // sorted
+        savePath_ = folder() + "/" + c.name + ".txt";
+        QTest::keyClick(typingInto(w), Qt::Key_S, Qt::ControlModifier);
+        const std::string saved = readFile(savePath_);
+        const std::string end = c.end;
+        size_t lines = 0, others = 0;
+        for (size_t i = 0; i < saved.size(); ++i) {
+            if (saved.compare(i, end.size(), end) == 0) {
+                ++lines;
+                i += end.size() - 1;
+            } else if (saved[i] == '\r' || saved[i] == '\n') {
+                ++others;
+            }
+        }
+        EXPECT_GE(lines, 2u) << saved;
+        EXPECT_EQ(others, 0u) << "a line end of another kind: " << saved;
+        EXPECT_EQ(saved.rfind(c.first + end, 0), 0u) << "sorted: " << saved;
+        w->close();
+    }
 }
 
 }  // namespace
