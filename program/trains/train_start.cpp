@@ -269,11 +269,30 @@ void startTrain(int32_t train, int32_t sect) {
     QueueTrainStart(train);
 }
 
+// A path that has ended while other paths of its scene run on stays a part of the scene's
+// picture: its track, background and foreground remain where its scene shows them, and only
+// what belonged to its runs goes (its label and its temporary background), its area drawn
+// again on every page. The scene record paints it on with the others.
+void leaveInScene(int32_t train) {
+    FreeTrainSurface(rec(train).TextSurface, kTextSurfaceSite);
+    FreeTrainBuffer(rec(train).TextBuffer);
+    TrainRec& t = rec(train);
+    t.TextBufferData = {};
+    FreeTempPieces(t);
+    t.TbgFrom = t.TbgTo = 0;
+    t.LayerFlags &= ~(layer_flag::kTextLayer | layer_flag::kTemporary);
+    SetLayerFlags(t, layer_flag::kBackground);
+    t.State = ts::kReleased;
+}
+
 void releaseDrawing(int32_t train) {
     TrainRec& r = rec(train);
     if ((r.Flags & tf::kDependent) != 0 && trains().valid(r.MasterTrain)) {
         TrainRec& master = rec(r.MasterTrain);
         master.DependentCount = std::max(0, master.DependentCount - 1);
+        // The scene goes with its last path, not with its first: each path counts its own
+        // lines and repeats.
+        if (master.DependentCount > 0) return leaveInScene(train);
         SetLayerFlags(master, kDependentLayer);
         master.LayerFlags = 0;
         master.State = ts::kReleased;
