@@ -122,8 +122,10 @@ void freeAttempt() {
 
 void reportStartError(int32_t site) {
     uint8_t& skip = skipErr();
-    const int32_t answer =
-        ReportError(site, GetText(u"ETIM", u"Error in the Timetable file"), skip != 0 ? kSkipErrFlags : kReportFlags);
+    // The line's place, where the error's own text does not name it.
+    const std::u16string text =
+        GetText(u"ETIM", u"Error in the Timetable file") + PlaceNotNamed(currentPendingError().description);
+    const int32_t answer = ReportError(site, text, skip != 0 ? kSkipErrFlags : kReportFlags);
     if (answer == kAnswerSkip) skip = 1;
     freeAttempt();
 }

@@ -41,7 +41,9 @@ TEST(RoadScenes, APathThatEndsLeavesTheOtherPathsOfItsSceneOnTheScreen) {
     road::WriteFile("paths.ttt", road::DemoHead(5) +
                                      "$SCENE\n"
                                      "$PATH Y=250;D=R\nM=SIMPLE;C=RAILCAR;V=40;TX=once\n$ENDPATH\n"
-                                     "$PATH Y=60;D=L;NL;BG=(" + blue + ":0..@-0)\nM=SIMPLE;C=E40;V=12\n$ENDPATH\n"
+                                     "$PATH Y=60;D=L;NL;BG=(" +
+                                     blue +
+                                     ":0..@-0)\nM=SIMPLE;C=E40;V=12\n$ENDPATH\n"
                                      "$ENDSCENE\n");
     int upperGone = 0;  // the frame from which the upper path has no train any more
     bool upperSeen = false;
@@ -100,7 +102,9 @@ TEST(RoadScenes, ASceneEndsWithItsLastPathAndStartsAgain) {
             now.push_back(picture);
             if (std::find(before.begin(), before.end(), picture) != before.end()) continue;
             const std::string line = road::LineText(t);
-            seen += line.find("RAILCAR") != std::string::npos ? "R" : line.find("first") != std::string::npos ? "1" : "2";
+            seen += line.find("RAILCAR") != std::string::npos ? "R"
+                    : line.find("first") != std::string::npos ? "1"
+                                                              : "2";
         }
         before = now;
     });
@@ -113,5 +117,51 @@ TEST(RoadScenes, ASceneEndsWithItsLastPathAndStartsAgain) {
         EXPECT_EQ(runs, "12R") << "scene " << scene / 3 + 1 << " of " << seen;
     }
 }
+
+// Where a layer names a picture that is not there: the scene's header, a path's header, a
+// path's line. %X% stands for the missing picture's element.
+struct MissingCase {
+    const char* name;
+    const char* script;
+    int line;  // of the script, which the entry names
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+const MissingCase kMissingCases[] = {
+    {"PathHeaderForeground", "$SCENE\n$PATH Y=60;D=R;NL;FG=(%X%)\nM=SIMPLE;C=E40;V=20\n$ENDPATH\n$ENDSCENE\n", 4},
+    {"PathHeaderBackground", "$SCENE\n$PATH Y=60;D=R;NL;BG=(%X%)\nM=SIMPLE;C=E40;V=20\n$ENDPATH\n$ENDSCENE\n", 4},
+    {"PathLineForeground", "$SCENE\n$PATH Y=60;D=R;NL\nM=SIMPLE;C=E40;V=20;FG=(%X%)\n$ENDPATH\n$ENDSCENE\n", 5},
+    {"PathLineBackground", "$SCENE\n$PATH Y=60;D=R;NL\nM=SIMPLE;C=E40;V=20;BG=(%X%)\n$ENDPATH\n$ENDSCENE\n", 5},
+    {"SceneForeground", "$SCENE FG=(%X%)\n$PATH Y=60;D=R;NL\nM=SIMPLE;C=E40;V=20\n$ENDPATH\n$ENDSCENE\n", 3},
+    {"SceneBackground", "$SCENE BG=(%X%)\n$PATH Y=60;D=R;NL\nM=SIMPLE;C=E40;V=20\n$ENDPATH\n$ENDSCENE\n", 3},
+};
+
+class RoadMissingLayerPicture : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(RoadMissingLayerPicture, IsLoggedOnceWithItsLineAndTheSceneRunsWithoutIt) {
+    if (road::RunInChild()) return;
+    const MissingCase& c = GetParam();
+    std::string script = c.script;
+    const std::string missing = road::PictureName(road::Folder() + "nosuchmast.gif") + ":50";
+    script.replace(script.find("%X%"), 3, missing);
+    road::WriteFile("missing.ttt", road::DemoHead(5) + script);
+    int runs = 0, last = 0;
+    bool before = false;
+    const road::Run run = road::RunScript("missing.ttt", 2000, [&](const road::Frame& f) {
+        bool now = false;
+        for (int32_t t : road::TrainsWithPictures()) now = now || onScreen(t);
+        if (now && !before) ++runs;
+        if (now) last = f.number;
+        before = now;
+    });
+    EXPECT_EQ(road::CountLogLines(run.log, "nosuchmast"), 1) << run.log;
+    EXPECT_EQ(road::CountLogLines(run.log, "missing.ttt line " + std::to_string(c.line)), 1) << run.log;
+    EXPECT_EQ(road::CountLogLines(run.log, "MainLoop"), 0) << run.log;
+    EXPECT_GE(runs, 3) << "the path's trains keep coming";
+    EXPECT_GE(last, 2000 - 500) << "to the end of the show";
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadMissingLayerPicture, ::testing::ValuesIn(kMissingCases),
+                         [](const ::testing::TestParamInfo<MissingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
