@@ -169,10 +169,12 @@ std::u16string startEndText(std::u16string_view key, const std::u16string& sectD
     return paramParser().ExpandRepeatList(text, pos, static_cast<int32_t>(text.size()) + 1);
 }
 
-// False when a pool had no line left.
-bool resolvePools(int32_t train) {
+// False when a pool had no line left. A path's or group's own "POOL" stands for the pool of
+// each of its lines that names none, as the block's other values do.
+bool resolvePools(int32_t train, const std::u16string& blockPool) {
     for (int32_t pass = 0; pass < kMaxPoolPasses; ++pass) {
-        const std::u16string pool = paramTable().GetParam(u"POOL", u"");
+        std::u16string pool = paramTable().GetParam(u"POOL", u"");
+        if (pool.empty() && pass == 0) pool = blockPool;  // no entry found: nothing to blank
         if (!pool.empty()) {
             paramTable().BlankFoundParam();
             if (ResolvePool(train, pool) != 0) return false;
@@ -223,7 +225,7 @@ bool buildStart(int32_t train, int32_t sect, uint8_t& first) {
         trainStart().CurDirection = r.Direction;
     }
     paramTable().ExpandParamText(s.AddParams);
-    if (!resolvePools(train)) return false;
+    if (!resolvePools(train, s.PoolName)) return false;
     const std::u16string word = plat::ucase(paramParser().PickWeightedAlternative(paramTable().GetParam(u"M", u"")));
     SelectCanvas(0);
     rec(train).StartText = startEndText(u"TB", s.AnimBegin);
