@@ -201,14 +201,15 @@ uint8_t DrawObjectPicture(std::u16string& code, const std::u16string& destDc, co
 
 namespace {
 
-// The area's layers and way; cleared to the background colour first, or, for a path of a
-// scene, drawn over the scene's picture.
 // The first text a layer has (else its first, empty one), for the record.
 const LayerText& firstOf(const std::vector<LayerText>& texts) {
     static const LayerText none;
     const auto found = std::find_if(texts.begin(), texts.end(), [](const LayerText& t) { return !t.text.empty(); });
     return found != texts.end() ? *found : texts.empty() ? none : texts.front();
 }
+
+// The area's layers and way; cleared to the background colour first, or, for a path of a
+// scene, drawn over the scene's picture.
 
 void paintArea(TrainRec& area, std::u16string& way, const std::vector<LayerText>& fg, const std::vector<LayerText>& bg,
                std::u16string& tg, int32_t tgLine, bool clear) {
