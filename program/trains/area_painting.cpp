@@ -1,6 +1,7 @@
 #include "program/trains/area_painting.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -13,8 +14,6 @@
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/texts/script_place.h"
-#include "program/scene/script_reader.h"
 #include "program/show_data/show_state.h"
 #include "program/trains/area_templates.h"
 #include "program/trains/fg_bg_areas.h"
@@ -202,10 +201,18 @@ uint8_t DrawObjectPicture(std::u16string& code, const std::u16string& destDc, co
 
 namespace {
 
+// The first text a layer has (else its first, empty one), for the record.
+const LayerText& firstOf(const std::vector<LayerText>& texts) {
+    static const LayerText none;
+    const auto found = std::find_if(texts.begin(), texts.end(), [](const LayerText& t) { return !t.text.empty(); });
+    return found != texts.end() ? *found : texts.empty() ? none : texts.front();
+}
+
 // The area's layers and way; cleared to the background colour first, or, for a path of a
 // scene, drawn over the scene's picture.
-void paintArea(TrainRec& area, std::u16string& way, std::u16string& fg, int32_t fgLine, std::u16string& bg,
-               int32_t bgLine, std::u16string& tg, int32_t tgLine, bool clear) {
+
+void paintArea(TrainRec& area, std::u16string& way, const std::vector<LayerText>& fg, const std::vector<LayerText>& bg,
+               std::u16string& tg, int32_t tgLine, bool clear) {
     const DisplayState& show = displayState();
     area.AreaTopY = area.BandTop;
     area.AreaLeftX = area.OriginX;
@@ -216,10 +223,10 @@ void paintArea(TrainRec& area, std::u16string& way, std::u16string& fg, int32_t 
     area.LayerTop = 0;
     area.LayerBottom = 0;
     area.WireHeight = 0;
-    area.BgText = bg;
-    area.BgLine = bgLine;
-    area.FgText = fg;
-    area.FgLine = fgLine;
+    area.BgText = firstOf(bg).text;
+    area.BgLine = firstOf(bg).line;
+    area.FgText = firstOf(fg).text;
+    area.FgLine = firstOf(fg).line;
     if (!tg.empty()) {
         area.TgText = tg;
         area.TgLine = tgLine;
@@ -256,22 +263,12 @@ void paintArea(TrainRec& area, std::u16string& way, std::u16string& fg, int32_t 
         p.BufMaskDC = 0;
     }
     // Each layer's messages name the header or line that gave it.
-    const auto layerAt = [](int32_t line) { return ScriptPlaceScope(scriptReader().PlaceOf(line)); };
-    {
-        const ScriptPlaceScope place = layerAt(bgLine);
-        GetFgBg(bg, area, area.BgPart, layer_kind::kBackground);
-    }
+    GetFgBg(bg, area, area.BgPart, layer_kind::kBackground);
     area.LayerFlags |= DrawObjectPicture(way, decimal(area.SceneDC), u"0", area.AreaLeftX, area.BaseY, area, 0);
-    {
-        const ScriptPlaceScope place = layerAt(tgLine);
-        GetFgBg(tg, area, 0, layer_kind::kTemporary);
-    }
+    GetFgBg({LayerText{tg, tgLine}}, area, 0, layer_kind::kTemporary);
     area.FgSpanBottom = 0;
     area.FgSpanTop = area.VehicleHeight;
-    {
-        const ScriptPlaceScope place = layerAt(fgLine);
-        GetFgBg(fg, area, area.FgPart, layer_kind::kForeground);
-    }
+    GetFgBg(fg, area, area.FgPart, layer_kind::kForeground);
     if (programState().run.BatchMode != 0) {
         CopyRectEx(0, 0, area.AreaLeftX, area.AreaTopY, area.Width, area.BandHeight, area.SceneDC, 0, area.AreaLeftX,
                    area.AreaTopY, 1, 0, area.SceneSurface, 0, kSiteCatchUp);
@@ -285,14 +282,14 @@ void paintArea(TrainRec& area, std::u16string& way, std::u16string& fg, int32_t 
 void PaintObject(TrainRec& area, std::u16string& way, std::u16string& fg, int32_t fgLine, std::u16string& bg,
                  int32_t bgLine, std::u16string& tg, int32_t tgLine, std::u16string& points) {
     frameStep(kSiteStart);
-    paintArea(area, way, fg, fgLine, bg, bgLine, tg, tgLine, true);
+    paintArea(area, way, {LayerText{fg, fgLine}}, {LayerText{bg, bgLine}}, tg, tgLine, true);
     ParseAreaPointList(area, points);
 }
 
-void PaintPathOverScene(TrainRec& area, std::u16string& way, std::u16string& fg, int32_t fgLine, std::u16string& bg,
-                        int32_t bgLine, std::u16string& tg, int32_t tgLine) {
+void PaintPathOverScene(TrainRec& area, std::u16string& way, const std::vector<LayerText>& fg,
+                        const std::vector<LayerText>& bg, std::u16string& tg, int32_t tgLine) {
     frameStep(kSiteStart);
-    paintArea(area, way, fg, fgLine, bg, bgLine, tg, tgLine, false);
+    paintArea(area, way, fg, bg, tg, tgLine, false);
 }
 
 }  // namespace yov

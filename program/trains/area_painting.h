@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "program/trains/fg_bg_areas.h"
 #include "program/trains/line_area.h"
 
 namespace yov {
@@ -32,8 +34,9 @@ void PaintObject(TrainRec& area, std::u16string& way, std::u16string& fg, int32_
                  int32_t bgLine, std::u16string& tg, int32_t tgLine, std::u16string& points);
 
 // A path of a scene: its layers and way drawn over the scene's picture, which stays where the
-// path draws nothing; the scene reads the path's points itself.
-void PaintPathOverScene(TrainRec& area, std::u16string& way, std::u16string& fg, int32_t fgLine, std::u16string& bg,
-                        int32_t bgLine, std::u16string& tg, int32_t tgLine);
+// path draws nothing; the scene reads the path's points itself. Its "FG" and "BG" may come
+// from several texts (its header's and its lines').
+void PaintPathOverScene(TrainRec& area, std::u16string& way, const std::vector<LayerText>& fg,
+                        const std::vector<LayerText>& bg, std::u16string& tg, int32_t tgLine);
 
 }  // namespace yov

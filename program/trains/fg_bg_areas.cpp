@@ -1,6 +1,7 @@
 #include "program/trains/fg_bg_areas.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/numbers.h"
@@ -13,10 +14,12 @@
 #include "program/core/pictures/canvas_copy.h"
 #include "program/core/startup/upper_calls.h"
 #include "program/core/texts/error_report.h"
+#include "program/core/texts/script_place.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/params/param_table.h"
 #include "program/scene/picture_slot.h"
+#include "program/scene/script_reader.h"
 #include "program/show_data/show_state.h"
 #include "program/core/startup/program_state.h"
 #include "program/trains/area_templates.h"
@@ -351,15 +354,30 @@ void StoreLayer(TrainRec& area, int32_t owner, uint8_t kind, LayerRecord& layer)
     }
 }
 
+// A layer that fails is given up and the area is painted without it. An error raised during
+// the show was logged with its script line as it was raised: it goes no further, unless it
+// stops the show; passed on, it ended the scene building a path's layers, and the main loop
+// built the scene again into the same error, for as long as the show ran.
 void Report(int32_t site, std::u16string_view where) {
-    if (currentPendingError().number == error_number::kReported) throw;
-    ReportError(site, where, kReportFlags);
+    if (currentPendingError().number == error_number::kReported) {
+        if (programState().run.StopRequest != 0) throw;
+        return;
+    }
+    ReportError(site, std::u16string(where) + PlaceNotNamed(currentPendingError().description), kReportFlags);
 }
+
+// The place a layer text's messages name: its own member's, else the one that stands.
+ScriptPlace PlaceOfText(const LayerText& t) { return t.line != 0 ? scriptReader().PlaceOf(t.line) : scriptPlace(); }
 
 }  // namespace
 
 void GetFgBg(std::u16string description, TrainRec& area, int32_t ownerPart, uint8_t kind) {
-    if (description.empty()) return;
+    GetFgBg(std::vector<LayerText>{LayerText{std::move(description), 0}}, area, ownerPart, kind);
+}
+
+void GetFgBg(const std::vector<LayerText>& texts, TrainRec& area, int32_t ownerPart, uint8_t kind) {
+    const auto given = std::find_if(texts.begin(), texts.end(), [](const LayerText& t) { return !t.text.empty(); });
+    if (given == texts.end()) return;
     ParamTable& table = paramTable();
     ParamParser& parser = paramParser();
     const int32_t savedBase = table.Base;
@@ -388,23 +406,32 @@ void GetFgBg(std::u16string description, TrainRec& area, int32_t ownerPart, uint
     } freeLayer{layer};
 
     const Placement place{area, ownerPart, kind, layer};
-    try {
-        frameStep(kSiteStart);
-        SelectCanvas(kStripCanvas);
-        std::u16string text = plat::trim(description);
-        if (text.size() >= 2 && text.front() == u'(' && text.back() == u')')
-            text = plat::trim(text.substr(1, text.size() - 2));
-        int32_t pos = 1;
-        const int32_t end = static_cast<int32_t>(text.size()) + 1;
-        // Every token moves pos on by at least its delimiter, so the loop ends with the text.
-        for (int32_t guard = 0; pos < end && guard <= end; ++guard) {
-            std::u16string element = paramParser().GetNextToken(text, pos, end, u";");
-            if (!plat::trim(element).empty()) ReadElement(element, area, place);
+    bool first = true;
+    for (const LayerText& part : texts) {
+        if (part.text.empty()) continue;
+        const ScriptPlaceScope where(PlaceOfText(part));
+        try {
+            if (first) {
+                frameStep(kSiteStart);
+                SelectCanvas(kStripCanvas);
+            }
+            first = false;
+            std::u16string text = plat::trim(part.text);
+            if (text.size() >= 2 && text.front() == u'(' && text.back() == u')')
+                text = plat::trim(text.substr(1, text.size() - 2));
+            int32_t pos = 1;
+            const int32_t end = static_cast<int32_t>(text.size()) + 1;
+            // Every token moves pos on by at least its delimiter, so the loop ends with the text.
+            for (int32_t guard = 0; pos < end && guard <= end; ++guard) {
+                std::u16string element = paramParser().GetNextToken(text, pos, end, u";");
+                if (!plat::trim(element).empty()) ReadElement(element, area, place);
+            }
+        } catch (...) {
+            Report(31018, u" in GetFgBg Part 1");
         }
-    } catch (...) {
-        Report(31018, u" in GetFgBg Part 1");
     }
     if (kind != layer_kind::kBackground && kind != layer_kind::kForeground && kind != layer_kind::kTemporary) return;
+    const ScriptPlaceScope where(PlaceOfText(*given));
     try {
         StoreLayer(area, ownerPart, kind, layer);
     } catch (...) {

@@ -10,6 +10,8 @@ namespace yov {
 // The scene record's area cleared to the background colour and its "BG" layer drawn.
 void PaintSceneBackground(int32_t scene);
 // A path record of the scene: its "BG", track ("W"), "TG" and "FG" over the scene's picture.
+// Its "BG" and "FG" are its header's and every one its lines give (each text once): the
+// scene's picture is built once, so the layer a line gives stands for the whole path.
 void PaintScenePath(int32_t path);
 // The scene's "FG" layer, and every page told to draw the scene again.
 void PaintSceneForeground(int32_t scene);

@@ -70,10 +70,14 @@ Item ItemOf(const std::u16string& entry) {
     return item;
 }
 
-// A relative JPEG name is taken from the stock folder.
+// A relative JPEG name is looked for where the other pictures of a script are.
 std::string JpegPath(const std::u16string& name) {
-    const std::u16string full = IsRootedPath(name) ? name : JoinFilePath(programState().scene.StockDir, name);
-    return plat::resolvePath(plat::utf16ToUtf8(full));
+    if (IsRootedPath(name)) return plat::resolvePath(plat::utf16ToUtf8(name));
+    for (const std::u16string& folder : PictureFolders()) {
+        const std::string path = plat::resolvePath(plat::utf16ToUtf8(JoinFilePath(folder, name)));
+        if (!path.empty()) return path;
+    }
+    return {};
 }
 
 // The picture box holds the JPEG last loaded in one strip; a run of the same file loads once.

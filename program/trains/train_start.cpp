@@ -122,8 +122,10 @@ void freeAttempt() {
 
 void reportStartError(int32_t site) {
     uint8_t& skip = skipErr();
-    const int32_t answer =
-        ReportError(site, GetText(u"ETIM", u"Error in the Timetable file"), skip != 0 ? kSkipErrFlags : kReportFlags);
+    // The line's place, where the error's own text does not name it.
+    const std::u16string text =
+        GetText(u"ETIM", u"Error in the Timetable file") + PlaceNotNamed(currentPendingError().description);
+    const int32_t answer = ReportError(site, text, skip != 0 ? kSkipErrFlags : kReportFlags);
     if (answer == kAnswerSkip) skip = 1;
     freeAttempt();
 }
@@ -167,10 +169,12 @@ std::u16string startEndText(std::u16string_view key, const std::u16string& sectD
     return paramParser().ExpandRepeatList(text, pos, static_cast<int32_t>(text.size()) + 1);
 }
 
-// False when a pool had no line left.
-bool resolvePools(int32_t train) {
+// False when a pool had no line left. A path's or group's own "POOL" stands for the pool of
+// each of its lines that names none, as the block's other values do.
+bool resolvePools(int32_t train, const std::u16string& blockPool) {
     for (int32_t pass = 0; pass < kMaxPoolPasses; ++pass) {
-        const std::u16string pool = paramTable().GetParam(u"POOL", u"");
+        std::u16string pool = paramTable().GetParam(u"POOL", u"");
+        if (pool.empty() && pass == 0) pool = blockPool;  // no entry found: nothing to blank
         if (!pool.empty()) {
             paramTable().BlankFoundParam();
             if (ResolvePool(train, pool) != 0) return false;
@@ -221,7 +225,7 @@ bool buildStart(int32_t train, int32_t sect, uint8_t& first) {
         trainStart().CurDirection = r.Direction;
     }
     paramTable().ExpandParamText(s.AddParams);
-    if (!resolvePools(train)) return false;
+    if (!resolvePools(train, s.PoolName)) return false;
     const std::u16string word = plat::ucase(paramParser().PickWeightedAlternative(paramTable().GetParam(u"M", u"")));
     SelectCanvas(0);
     rec(train).StartText = startEndText(u"TB", s.AnimBegin);
@@ -269,11 +273,30 @@ void startTrain(int32_t train, int32_t sect) {
     QueueTrainStart(train);
 }
 
+// A path that has ended while other paths of its scene run on stays a part of the scene's
+// picture: its track, background and foreground remain where its scene shows them, and only
+// what belonged to its runs goes (its label and its temporary background), its area drawn
+// again on every page. The scene record paints it on with the others.
+void leaveInScene(int32_t train) {
+    FreeTrainSurface(rec(train).TextSurface, kTextSurfaceSite);
+    FreeTrainBuffer(rec(train).TextBuffer);
+    TrainRec& t = rec(train);
+    t.TextBufferData = {};
+    FreeTempPieces(t);
+    t.TbgFrom = t.TbgTo = 0;
+    t.LayerFlags &= ~(layer_flag::kTextLayer | layer_flag::kTemporary);
+    SetLayerFlags(t, layer_flag::kBackground);
+    t.State = ts::kReleased;
+}
+
 void releaseDrawing(int32_t train) {
     TrainRec& r = rec(train);
     if ((r.Flags & tf::kDependent) != 0 && trains().valid(r.MasterTrain)) {
         TrainRec& master = rec(r.MasterTrain);
         master.DependentCount = std::max(0, master.DependentCount - 1);
+        // The scene goes with its last path, not with its first: each path counts its own
+        // lines and repeats.
+        if (master.DependentCount > 0) return leaveInScene(train);
         SetLayerFlags(master, kDependentLayer);
         master.LayerFlags = 0;
         master.State = ts::kReleased;

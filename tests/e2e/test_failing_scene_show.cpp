@@ -1,9 +1,9 @@
-// A scene that fails every time it starts, run whole: the real program (Main with "/w", the
-// script, the demo stock, the sections) in a copy of this test program, on a clock of the
-// test's that the show's waits move on, so that a minute of the show passes in moments. The
-// scene's background names a picture that is not there, or a range no show can compute
-// with: every start of the scene fails the same way. The scene is started again no faster
-// than the restart delay, and each failure names the script line.
+// A scene whose layer fails every time the scene starts, run whole: the real program (Main
+// with "/w", the script, the demo stock, the sections) in a copy of this test program, on a
+// clock of the test's that the show's waits move on, so that a minute of the show passes in
+// moments. The scene's background names a picture that is not there, or a range no show can
+// compute with: each start of the scene logs it once with the script line, and the scene
+// runs without it (its path's train), no restart of the show's loop in between.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -124,7 +124,13 @@ size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(FailingScene, RestartsNoFasterThanTheRestartDelayAndNamesItsLine) {
+// Lowered, since a name may reach the log in another letter case than written.
+std::string lowered(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+TEST(FailingScene, ALayerThatFailsIsLoggedOnceAStartWithItsLineAndTheSceneRunsWithoutIt) {
     struct Case {
         const char* name;
         std::string scene;
@@ -142,15 +148,13 @@ TEST(FailingScene, RestartsNoFasterThanTheRestartDelayAndNamesItsLine) {
         const ChildRun run = runShow(home, c.scene);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("ended at "), std::string::npos) << run.out << run.err;
-        // A minute of the show: the first start and one start per restart delay after it.
-        const size_t restarts = count(run.log, "Exit by Error handler in MainLoop");
-        EXPECT_GE(restarts, 10u) << run.log << run.out << run.err;
-        EXPECT_LE(restarts, 21u) << run.log;
-        EXPECT_EQ(count(run.log, c.message), 2 * restarts) << run.log;
-        // A name may reach the log in another letter case than written, so the count ignores case.
-        std::string lowered = run.log;
-        for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(count(lowered, "failing.ttt line 2"), 2 * restarts) << "every failure names the scene's line";
+        EXPECT_EQ(count(run.log, "MainLoop"), 0u) << run.log;
+        // The scene's path runs one train: the scene starts again when it has gone, a few
+        // times a minute, and each start logs the layer once.
+        const size_t starts = count(run.log, c.message);
+        EXPECT_GE(starts, 3u) << run.log;
+        EXPECT_LE(starts, 21u) << run.log;
+        EXPECT_EQ(count(lowered(run.log), "failing.ttt line 2"), starts) << "every entry names the scene's line";
         EXPECT_LT(run.log.size(), 8000u);
     }
 }

@@ -6,12 +6,14 @@
 
 #include "lumvatek/shared.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/settings/split_file_path.h"
 #include "program/core/startup/main_module.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
+#include "program/core/texts/script_place.h"
 #include "program/core/startup/program_resources.h"
 #include "program/core/startup/program_state.h"
 #include "program/core/startup/upper_calls.h"
@@ -79,11 +81,11 @@ void OpenFile(PictureRef& r, std::u16string& text, int16_t flags) {
     if (IsRootedPath(text)) {
         l = Look(text, 0, loadFlags);
     } else {
-        const std::u16string& stockDir = programState().scene.StockDir;
-        l = Look(InFolder(stockDir, text), 0, loadFlags);
-        const std::u16string programDir = plat::utf8ToUtf16(programFolder());
-        if (l.result < 0 && !plat::equalsNoCase(programDir, stockDir))
-            l = Look(InFolder(programDir, text), 0, loadFlags);
+        l.result = -1;
+        for (const std::u16string& folder : PictureFolders()) {
+            l = Look(InFolder(folder, text), 0, loadFlags);
+            if (l.result >= 0) break;
+        }
     }
     if (l.result < 0) NotFound(text);
     r.PicRefWidth = l.width;
@@ -184,6 +186,19 @@ void OpenStockEntry(PictureRef& r, int32_t index, int16_t flags) {
 }
 
 }  // namespace
+
+std::vector<std::u16string> PictureFolders() {
+    std::vector<std::u16string> folders{programState().scene.StockDir};
+    const auto add = [&](const std::u16string& folder) {
+        for (const std::u16string& f : folders)
+            if (plat::equalsNoCase(f, folder)) return;
+        folders.push_back(folder);
+    };
+    const ScriptPlace& place = scriptPlace();
+    if (!place.File.empty()) add(plat::utf8ToUtf16(plat::folderOf(plat::utf16ToUtf8(place.File))));
+    add(plat::utf8ToUtf16(programFolder()));
+    return folders;
+}
 
 std::u16string WithKindExtension(std::u16string_view name, std::u16string_view extension) {
     const bool has = !extension.empty() && name.size() > extension.size() &&

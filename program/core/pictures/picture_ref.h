@@ -68,6 +68,11 @@ std::u16string PictureKindExtension(int kind);
 // ("PNF", "MUP", "ERLD", "FNF", "Empty Value for "); the record keeps what was filled.
 void OpenPictureRef(std::u16string& text, int16_t flags, int32_t stockIndex);
 
+// The folders a relative picture file name of a script is looked for in, in this order: the
+// stock's folder, the folder of the script file whose line is being read or run (the place
+// of its messages), the program's folder; each once.
+std::vector<std::u16string> PictureFolders();
+
 // A picture's file name in a stock file of a picture kind: the name with the kind's
 // extension ("E40" + ".GIF"); a name that already ends in it ("e40.gif") keeps its own, since
 // a stock file that names its pictures with their extension would otherwise name no file.

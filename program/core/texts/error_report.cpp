@@ -82,14 +82,17 @@ int32_t ReportError(const PendingError& pending, int32_t position, std::u16strin
     throw ProgramError(error_number::kReported, boxText);
 }
 
+std::u16string PlaceNotNamed(std::u16string_view errorText) {
+    const ScriptPlace& place = scriptPlace();
+    if (!place.known() || errorText.find(place.File) != std::u16string_view::npos) return {};
+    return u" " + FormatText(u"IFI", {FormatArg(place.File), FormatArg(place.Line)});
+}
+
 void RaiseProgramError(std::u16string_view message) {
     if ((programState().run.RunFlags & kShowRunning) != 0) {
         // Logged here, before the handler that knows the script line sees it: the message
         // names the line itself.
-        std::u16string text(message);
-        const ScriptPlace& place = scriptPlace();
-        if (place.known()) text += u" " + FormatText(u"IFI", {FormatArg(place.File), FormatArg(place.Line)});
-        ReportError(PendingError{}, 0, text, kRaiseInShow, u"");
+        ReportError(PendingError{}, 0, std::u16string(message) + PlaceNotNamed(message), kRaiseInShow, u"");
     }
     throw ProgramError(error_number::kMessage, std::u16string(message));
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "program/core/texts/program_error.h"
@@ -39,6 +40,11 @@ int32_t ReportError(const PendingError& pending, int32_t position, std::u16strin
 // callback): shows the error being handled as "Error (n) description" unless it was
 // already reported (6016) or is nobody's business, never throws, and returns its number.
 int32_t ShowHandledError() noexcept;
+
+// " in FILE line N" of the script place that stands (scriptPlace), for a report whose error
+// text does not name the file already (as a message raised during the show or a line error
+// does); empty without a place.
+std::u16string PlaceNotNamed(std::u16string_view errorText);
 
 // A message for the user as error 6002; while a show runs (RunFlags 0x08) it is logged at
 // once and raised as 6016, so the show's handlers pass it on without a box.

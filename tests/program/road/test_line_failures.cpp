@@ -1,5 +1,5 @@
 // A line that cannot start (a vehicle the stock lacks, a pool that does not exist, an
-// unknown movement code) is given up, not its block: each failed attempt writes one entry to
+// unknown movement code, added parameters out of their brackets) is given up, not its block: each failed attempt writes one entry to
 // the error log, the block goes on with its next line no sooner than the restart delay, and
 // the good line beside the bad one keeps running its trains for as long as the show runs.
 // Shown with what else scene authors put on their lines (labels, label colours, ways, added
@@ -28,6 +28,7 @@ const BadLine kBadLines[] = {
     {"UnknownVehicle", "C=NOSUCHCAR", "NOSUCHCAR"},
     {"UnknownPool", "POOL=NOSUCHPOOL", "NOSUCHPOOL"},
     {"UnknownMovementCode", "M=FLY", "\"FLY\""},
+    {"UnbracketedAddedParameters", "AP=V=6", "enclosed in brackets"},
 };
 
 // What else stands on both lines, the bad one and the good one.

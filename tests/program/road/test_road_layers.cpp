@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program/trains/train_records.h"
@@ -132,10 +134,12 @@ INSTANTIATE_TEST_SUITE_P(Road, RoadWaypoints, ::testing::ValuesIn(kPointCases),
 
 // A foreground element taller than the vehicle band: its rows inside the band stand in front
 // of the train, the rows above it where the scene's background would be (up to the top of
-// the line's area). Given on a path's header, on a section's header and on a section's line.
+// the line's area). Given on a path's header, on a path's line (whose path paints it once,
+// for every line of the path, beside what its header gives), on a section's header and on a
+// section's line.
 struct ForegroundCase {
     const char* name;
-    const char* head;  // before the line; %FG% stands for the element
+    const char* head;  // before the line; %FG% stands for the element, %POST% for another one
     const char* tail;
     bool onTheLine;
 };
@@ -144,6 +148,10 @@ void PrintTo(const ForegroundCase& c, std::ostream* os) { *os << c.name; }
 const ForegroundCase kForegroundCases[] = {
     {"PathHeader", "$SCENE\n$PATH Y=50;D=R;FG=(%FG%)\n", "$ENDPATH\n$ENDSCENE\n", false},
     {"PathHeaderOnAWayLeftwards", "$SCENE\n$PATH Y=50;D=L;W=E;FG=(%FG%)\n", "$ENDPATH\n$ENDSCENE\n", false},
+    {"PathLine", "$SCENE\n$PATH Y=50;D=R\n", "$ENDPATH\n$ENDSCENE\n", true},
+    {"PathLineAfterALineWithout", "$SCENE\n$PATH Y=50;D=L;W=E;SEQ=F;NL\nM=SIMPLE;C=RAILCAR;V=8\n",
+     "$ENDPATH\n$ENDSCENE\n", true},
+    {"PathLineBesideItsHeader", "$SCENE\n$PATH Y=50;D=R;FG=(%POST%)\n", "$ENDPATH\n$ENDSCENE\n", true},
     {"SectionHeader", "$SECTION Y=0;DY=100;AB=30;VH=60;BL=10;D=R;FG=(%FG%)\n", "$ENDSECTION\n", false},
     {"SectionLine", "$SECTION Y=0;DY=100;AB=30;VH=60;BL=10;D=R\n", "$ENDSECTION\n", true},
 };
@@ -155,14 +163,19 @@ TEST_P(RoadForeground, StandsInFrontOfTheTrainInsideTheVehicleBand) {
     const ForegroundCase& c = GetParam();
     // 70 rows from the rail line up, centred on the middle of the line.
     const std::string mast = road::PictureName(road::WriteSolidBmp("mast.bmp", 20, 70, kRed)) + ":50";
+    const std::string post = road::PictureName(road::WriteSolidBmp("post.bmp", 6, 30, kBlue)) + ":10";
     const auto withMast = [&](std::string text) {
-        const size_t at = text.find("%FG%");
-        if (at != std::string::npos) text.replace(at, 4, mast);
+        for (const auto& [mark, element] :
+             {std::pair{std::string("%FG%"), mast}, std::pair{std::string("%POST%"), post}}) {
+            const size_t at = text.find(mark);
+            if (at != std::string::npos) text.replace(at, mark.size(), element);
+        }
         return text;
     };
     const std::string line = std::string("M=SIMPLE;C=E40;V=8") + (c.onTheLine ? ";FG=(" + mast + ")" : "");
     road::WriteFile("mast.ttt", road::DemoHead(5) + withMast(c.head) + line + "\n" + c.tail);
-    int inFront = 0;
+    const bool withPost = std::string(c.head).find("%POST%") != std::string::npos;
+    int inFront = 0, postShown = 0, postGone = 0;
     std::vector<std::string> hidden;  // the rows of the mast the train hid, frame by frame
     const road::Run run = road::RunScript("mast.ttt", 1200, [&](const road::Frame& f) {
         for (int32_t t : road::TrainsWithPictures()) {
@@ -177,9 +190,13 @@ TEST_P(RoadForeground, StandsInFrontOfTheTrainInsideTheVehicleBand) {
                 if (f.Pixel(r.OriginX + middle, r.OriginY - y) != kRed) rows += " " + std::to_string(y);
             }
             if (!rows.empty()) hidden.push_back("frame " + std::to_string(f.number) + ", rows" + rows);
+            // The header's element stands beside the line's.
+            if (withPost) ++(f.Pixel(r.OriginX + r.Width / 10, r.OriginY - 10) == kBlue ? postShown : postGone);
         }
     });
     EXPECT_EQ(run.log, "");
+    EXPECT_EQ(postGone, 0);
+    EXPECT_EQ(postShown > 0, withPost);
     EXPECT_GT(inFront, 0) << "the train passed the mast";
     EXPECT_TRUE(hidden.empty()) << hidden.size() << " frames, the first: " << hidden.front();
 }
@@ -208,6 +225,54 @@ TEST(RoadLayers, ALampInsideABackgroundStripFlashesOnceTheLineTurnsItOn) {
     EXPECT_GT(lit, 0) << "the lamp shows";
     EXPECT_GT(dark, 0) << "and goes out in turn";
 }
+
+// A layer's picture named without a folder, beside the script file that names it rather
+// than beside the stock: the main script's own folder, and an included file's in a folder of
+// its own.
+struct BesideCase {
+    const char* name;
+    const char* folder;  // of the file that names the picture, below the scratch folder
+    bool included;
+};
+void PrintTo(const BesideCase& c, std::ostream* os) { *os << c.name; }
+
+const BesideCase kBesideCases[] = {
+    {"TheScript", "", false},
+    {"AnIncludedFile", "parts/", true},
+};
+
+class RoadPictureBesideItsScript : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(RoadPictureBesideItsScript, IsFound) {
+    if (road::RunInChild()) return;
+    const BesideCase& c = GetParam();
+    std::filesystem::create_directories(road::Folder() + c.folder);
+    road::WriteSolidBmp(std::string(c.folder) + "Beside.bmp", 40, 30, kRed);
+    // Written as a Windows author would: another letter case than the file's.
+    const std::string line = "M=SIMPLE;C=E40;V=8;D=R;BG=(beside.BMP:50)\n";
+    std::string script = road::DemoHead(5);
+    if (c.included) {
+        road::WriteFile(std::string(c.folder) + "lines.ttt", line);
+        script += "$INCLUDE " + std::string(c.folder) + "lines.ttt\n";
+    } else {
+        script += line;
+    }
+    road::WriteFile("beside.ttt", script);
+    int shown = 0;
+    const road::Run run = road::RunScript("beside.ttt", 300, [&](const road::Frame& f) {
+        for (int32_t t : road::TrainsWithPictures()) {
+            const yov::TrainRec& r = yov::trains().at(t);
+            if (!FirstTrain{t}.painted() || !FirstTrain{t}.clearOf(r.Width / 2 - 25, r.Width / 2 + 25)) continue;
+            EXPECT_EQ(f.Pixel(r.OriginX + r.Width / 2, r.OriginY - 10), kRed);
+            ++shown;
+        }
+    });
+    EXPECT_EQ(run.log, "");
+    EXPECT_GT(shown, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadPictureBesideItsScript, ::testing::ValuesIn(kBesideCases),
+                         [](const ::testing::TestParamInfo<BesideCase>& i) { return std::string(i.param.name); });
 
 TEST(RoadLayers, AWireOutsideItsLimitsIsLoggedWithItsScriptLine) {
     if (road::RunInChild()) return;
