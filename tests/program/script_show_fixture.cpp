@@ -186,7 +186,8 @@ Run RunScript(const std::string& scriptName, int frames, const std::function<voi
               const RunOptions& options) {
     yov::WireProgram();
     yov::programState().road.ProgramKey = u"Software\\Vantrel\\Yov";
-    yov::SaveRegString(u"Conf01", plat::utf8ToUtf16(Folder() + scriptName));
+    const std::string script = !scriptName.empty() && scriptName.front() == '/' ? scriptName : Folder() + scriptName;
+    yov::SaveRegString(u"Conf01", plat::utf8ToUtf16(script));
     yov::SaveRegString(u"Stock01", plat::utf8ToUtf16(options.stock.empty() ? DemoFile("demo.stk") : options.stock));
     for (const auto& [name, value] : options.settings) yov::SaveRegString(name, value);
 

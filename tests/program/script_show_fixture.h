@@ -81,7 +81,8 @@ struct Run {
     std::string log;    // the error log's text
 };
 
-// Runs the scene script of the scratch folder for `frames` presented frames (then asks the
+// Runs the scene script of the scratch folder (or the one of a full path, beside its own stock
+// and pictures) for `frames` presented frames (then asks the
 // show to stop, as Esc would), calling `observer` after each; the train records, the run
 // queue and the section records are the program's own (yov::trains(), yov::runQueue(),
 // yov::sectRec()). Once per child.
