@@ -69,15 +69,17 @@ DESCRIPTIONS = make_demo.DESCRIPTIONS[:-1] + [
 # platforms as (rail, top of the platform wall, back of the platform).
 MAIN_LINE = dict(tracks=[30, 110, 190], platforms=[(190, 206, 226)], seed=11)
 JUNCTION = dict(tracks=[40, 120, 200], platforms=[(200, 214, 232)], seed=23)
-TERMINUS = dict(tracks=[60, 170], platforms=[(60, 74, 96), (170, 184, 206)], seed=31, trees=False)
+TERMINUS = dict(tracks=[60, 170], platforms=[(60, 74, 96), (170, 184, 206)], seed=31, town=True)
 WINTER = dict(tracks=[50, 140], platforms=[(140, 156, 176)], seed=41, winter=True)
 COUNTRY = dict(tracks=[70], platforms=[(70, 84, 100)], seed=53)
 HILLS = dict(tracks=[40, 130], seed=61)
 VALLEY = dict(tracks=[60], platforms=[(60, 74, 92)], seed=83, horizon=250)
-DEPOT = dict(tracks=[30], seed=91, horizon=150, trees=False, height=340)
-# The lines of the sections: the rows of one line's band, the rail 10 or 12 rows above its foot.
+DEPOT = dict(tracks=[30], seed=91, horizon=150, trees=False, height=400)
+# The lines of the sections: the rows of one line's band, and of its part below the rail,
+# where the line's label stands.
 YARD_LINE = 80
 MEADOW_LINE = 90
+LINE_BELOW = 16
 YARD = dict(tracks=[], seed=71, horizon=130, trees=False, height=340)
 
 
@@ -109,8 +111,8 @@ def scenery_pictures():
         "passengers2.gif": (sc.passengers(3, seed=8), True),
         "lying_snow.gif": (sc.lying_snow(), True),
         "crossing.gif": (sc.crossing_post(), True),
-        "yard_strip.gif": (sc.ground_strip(YARD_LINE, 10), False),
-        "meadow_strip.gif": (sc.ground_strip(MEADOW_LINE, 12, "grass", seed=13), False),
+        "yard_strip.gif": (sc.ground_strip(YARD_LINE, LINE_BELOW), False),
+        "meadow_strip.gif": (sc.ground_strip(MEADOW_LINE, LINE_BELOW, "plain", seed=13), False),
     }
 
 

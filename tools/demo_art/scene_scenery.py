@@ -7,7 +7,7 @@ Heights are rows above the picture's bottom edge (yb), as in scenery.py: a scene
 landscape with its bottom on the scene's bottom, and a path's Y is its rail's yb.
 """
 from .raster import C, Canvas, Lcg
-from .scenery import BAYER, band, cloud, grass, periodic, row, track_bed, tree
+from .scenery import BAYER, band, brickwork, cloud, grass, periodic, row, track_bed, tree
 
 LAND_W = 512
 LAND_H = 640
@@ -65,9 +65,10 @@ def platform(c, rail, top, back):
         band(c, yb, yb, "concrete_lt")
 
 
-def landscape(tracks, platforms=(), winter=False, seed=1, horizon=None, trees=True, height=LAND_H):
+def landscape(tracks, platforms=(), winter=False, seed=1, horizon=None, trees=True, height=LAND_H, town=False):
     """Sky, hills, meadow and the track beds of the given rails, the platforms
-    (rail, top, back) beside them; winter recolours it all under snow."""
+    (rail, top, back) beside them; a town stands behind them instead of the trees, and
+    winter recolours it all under snow."""
     c = Canvas(LAND_W, height, "sky6")
     rnd = Lcg(seed)
     ground = max([r + 10 for r in tracks] + [b for _, _, b in platforms] + [0])
@@ -79,7 +80,9 @@ def landscape(tracks, platforms=(), winter=False, seed=1, horizon=None, trees=Tr
             cloud(c, cx, yb, size)
     hills(c, horizon)
     grass(c, 0, horizon - 30, rnd, 0 if winter else 160)
-    if trees:
+    if town:
+        houses(c, ground, rnd)
+    elif trees:
         for k in range(9):
             x = (k * 61 + seed * 17) % LAND_W
             yb = ground + 14 + (k * 13) % 40
@@ -119,6 +122,19 @@ def house(c, x0, w, yb0, h, wall, roof, rnd):
     c.vline(x0 + w // 2, row(c, yb0 + 22), row(c, yb0), "wood_dk")
 
 
+def houses(c, front, rnd):
+    """A row of town houses across the picture, standing on front."""
+    walls = ["plaster", "plaster2", "plaster3", "plaster4", "brick"]
+    x = 0
+    k = 0
+    while x < c.w:
+        w = min([96, 80, 112, 88][k % 4], c.w - x)
+        h = [120, 96, 146, 110][k % 4]
+        house(c, x, w, front, h, walls[k % len(walls)], "roof" if k % 2 else "roof_lt", rnd)
+        x += w
+        k += 1
+
+
 def street(rail, road, kerb_top, front, winter=False, seed=7):
     """A street: the road with the tram track (rail) and the lane (road) on it, the
     pavement from kerb_top, house fronts from front up, sky above."""
@@ -127,16 +143,7 @@ def street(rail, road, kerb_top, front, winter=False, seed=7):
     sky(c, front + 140)
     for cx, yb, size in [(90, front + 300, 14), (350, front + 360, 12)]:
         cloud(c, cx, yb, size)
-    walls = ["plaster", "plaster2", "plaster3", "plaster4", "brick"]
-    x = 0
-    k = 0
-    while x < LAND_W:
-        w = [96, 80, 112, 88][k % 4]
-        w = min(w, LAND_W - x)
-        h = [120, 96, 146, 110][k % 4]
-        house(c, x, w, front, h, walls[k % len(walls)], "roof" if k % 2 else "roof_lt", rnd)
-        x += w
-        k += 1
+    houses(c, front, rnd)
     band(c, kerb_top, front - 1, "concrete")  # pavement
     for yb in range(kerb_top + 4, front, 6):
         band(c, yb, yb, "concrete_lt")
@@ -254,11 +261,11 @@ def engine_shed():
     for y in range(24, b, 4):
         c.hline(0, w - 1, y, "brick_dk")
     c.poly([(0, 24), (w - 1, 24), (w - 1, 10), (w // 2, 0), (0, 10)], "roof")
-    for k in range(3):  # the three open gates
+    for k in range(3):  # the three open gates, dark inside
         x0 = 14 + k * 96
-        c.rect(x0, 40, x0 + 76, b, "cave")
+        c.rect(x0, 40, x0 + 76, b, "ink")
         c.disc(x0 + 38, 44, 38, "brick_dk")
-        c.disc(x0 + 38, 44, 35, "cave")
+        c.disc(x0 + 38, 44, 35, "ink")
         c.rect(x0 - 2, 60, x0, b, "mortar")
     for x in range(8, w - 8, 24):  # roof lights
         c.rect(x, 12, x + 12, 16, "glass2")
@@ -266,26 +273,38 @@ def engine_shed():
 
 
 def terminus_hall():
-    """The terminus building at the end of the tracks: a high hall with a glazed gable."""
-    w, h = 240, 230
+    """The head building at the end of the tracks: a hall with a glazed arch over the
+    platforms, a clock tower at its side."""
+    w, h = 210, 250
     c = Canvas(w, h)
     b = h - 1
-    c.rect(0, 70, w - 1, b, "plaster2")
-    for y in range(80, b, 34):
-        c.hline(0, w - 1, y, "mortar")
-    c.disc(w // 2, 90, 80, "plaster2")
-    c.disc(w // 2, 90, 70, "glass")
-    for x in range(w // 2 - 70, w // 2 + 71, 14):
-        c.vline(x, 20, 100, "steel")
-    c.rect(w // 2 - 80, 90, w // 2 + 80, 100, "plaster2")
-    for x in range(14, w - 20, 36):
-        c.rect(x, 120, x + 20, 160, "glass")
-        c.rect(x - 2, 118, x + 22, 119, "mortar")
-    c.rect(w // 2 - 40, 176, w // 2 + 40, 186, "sign")
-    c.frame(w // 2 - 40, 176, w // 2 + 40, 186, "white")
-    c.rect(w - 24, 0, w - 12, 70, "plaster2")  # the clock tower at the side
-    c.disc(w - 18, 20, 5, "white")
-    c.put(w - 18, 18, "ink")
+    hall0, hall1 = 0, 170
+    top = 70
+    brickwork(c, hall0, top, hall1, b)
+    c.poly([(hall0, top), (hall1, top), (hall1 - 12, top - 24), (hall0 + 12, top - 24)], "roof")
+    c.hline(hall0, hall1, top, "roof_dk")
+    cx, r = (hall0 + hall1) // 2, 66
+    c.disc(cx, top + 80, r + 6, "mortar")
+    c.disc(cx, top + 80, r, "glass")
+    c.rect(cx - r - 6, top + 80, cx + r + 6, b, "mortar")
+    c.rect(cx - r, top + 80, cx + r, b, "glass")
+    glass = C("glass")
+    for y in range(top + 14, b + 1):  # glazing bars, on the glass only
+        for x in range(cx - r, cx + r + 1):
+            if c.get(x, y) == glass and ((x - cx) % 12 == 0 or (y - top) % 18 == 4):
+                c.put(x, y, "steel")
+    c.rect(cx - 40, top + 4, cx + 40, top + 14, "sign")
+    c.frame(cx - 40, top + 4, cx + 40, top + 14, "white")
+    t0, t1 = hall1 + 2, w - 1  # the clock tower
+    brickwork(c, t0, 10, t1, b)
+    c.poly([(t0 - 3, 12), (t1 + 3, 12), ((t0 + t1) // 2, 0)], "roof")
+    tc = (t0 + t1) // 2
+    c.disc(tc, 34, 12, "mortar")
+    c.disc(tc, 34, 10, "white")
+    c.vline(tc, 26, 34, "ink")
+    c.hline(tc, tc + 6, 34, "ink")
+    for y in range(60, b - 30, 40):
+        c.rect(tc - 5, y, tc + 5, y + 18, "glass")
     return c
 
 
@@ -319,6 +338,9 @@ def ground_strip(h, rail, ground="gravel", seed=9, winter=False):
     section stand one above the other, so the strips join into a yard or a meadow."""
     c = Canvas(LAND_W, h, "ballast_dk" if ground == "gravel" else "grass")
     rnd = Lcg(seed)
+    if ground == "plain":
+        track_bed(c, rail, rnd)
+        return c
     if ground == "gravel":
         for _ in range(LAND_W * h // 3):
             x, yb = rnd.next(LAND_W), rnd.next(h)
