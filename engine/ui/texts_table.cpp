@@ -461,8 +461,10 @@ const NumberedText kNumberedTexts[kNumberedTextCount] = {
     {12407, "Unterminated comment"},
     {12408, "\")\" without \"(\""},
     {12412, "Combined name too long"},
+    {12415, "Text before any name"},  // our own, as is 12418
     {12416, "Modifier without picture name"},
     {12417, "Internal error"},
+    {12418, "Group and text in one item"},
     {12421, "Memory overflow"},
     {12422, "Memory overflow"},
     {12423, "Illegal alphabetical character in the number"},

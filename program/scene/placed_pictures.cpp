@@ -129,7 +129,7 @@ int32_t PlaceExpandedStock(std::u16string reference, int32_t& x, int32_t& y, int
         EnsureStockIndex();
         std::vector<std::u16string> out;
         const int32_t n = ExpandThroughEngine(reference, 0, out);
-        if (n < 0) RaiseProgramError(GetErrorNumberText(n));
+        if (n < 0) RaiseProgramError(EngineErrorText(n));
         if (n == 0 || out.size() < 2) RaiseProgramError(FormatText(u"PNF", {FormatArg(reference)}));
         const int32_t made = BuildPlaced(out[1]);
         slots.PictureDirection = savedDirection;

@@ -407,7 +407,7 @@ int32_t ScriptReader::InterpretScriptLine(std::u16string_view line) {
         const EngineText name(plat::ucase(plat::trim(std::u16string_view(arg).substr(0, eq))));
         const EngineText value(plat::trim(std::u16string_view(arg).substr(eq + 1)));
         const int32_t r = lv::DefMac(name.get(), value.get());
-        if (r < 0) Fail(kErrScript, GetErrorNumberText(-r));
+        if (r < 0) Fail(kErrScript, EngineErrorText(r));
         return 0;
     }
     case Kw::Set:

@@ -222,7 +222,7 @@ int16_t ScriptReader::ReadScript(std::u16string_view path, uint8_t headerMode, S
             if (n < 0) {
                 const std::u16string where =
                     file >= 1 && file <= S.FileCount ? S.FileNames[static_cast<size_t>(file)] : std::u16string();
-                Fail(kErrScript, GetErrorNumberText(-n, where, line));
+                Fail(kErrScript, EngineErrorText(n, where, line));
             }
             const std::u16string lineText =
                 plat::trim(std::u16string_view(text, static_cast<size_t>(std::min(n, kLineBufferSize))));

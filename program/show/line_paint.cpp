@@ -223,16 +223,15 @@ void paintForeground(int32_t train, int32_t yOffset) {
     TrainRec& r = trains().at(train);
     int32_t& bits = r.BufferRedraw[page()];
     const bool dirty = (bits & page_bit::kFgDirty) != 0 || repaintingPage();
-    if ((r.Flags & train_flag::kDependent) == 0) {
-        for (int32_t i = 1; i <= r.FgPieceCount && i < static_cast<int32_t>(r.FgPieces.size()); ++i) {
-            const LayerPiece& k = r.FgPieces[static_cast<size_t>(i)];
-            const int32_t height = k.Values[piece_value::kHeight];
-            const int32_t bottom = r.VehicleHeight - k.Values[piece_value::kTop] - height;
-            const Source src{k.Values[piece_value::kBufferDC], k.Values[piece_value::kBufferMaskDC], k.Surface,
-                             directDraw() ? 0 : k.Values[piece_value::kBufferX],
-                             directDraw() ? 0 : k.Values[piece_value::kBufferY]};
-            announce(k.Left, yOffset + bottom, k.Right - k.Left, height, dirty, src, 1, "PaintLine Fg Area");
-        }
+    // A path's foreground band is kept in pieces as any line's: they stand in front of its trains.
+    for (int32_t i = 1; i <= r.FgPieceCount && i < static_cast<int32_t>(r.FgPieces.size()); ++i) {
+        const LayerPiece& k = r.FgPieces[static_cast<size_t>(i)];
+        const int32_t height = k.Values[piece_value::kHeight];
+        const int32_t bottom = r.VehicleHeight - k.Values[piece_value::kTop] - height;
+        const Source src{k.Values[piece_value::kBufferDC], k.Values[piece_value::kBufferMaskDC], k.Surface,
+                         directDraw() ? 0 : k.Values[piece_value::kBufferX],
+                         directDraw() ? 0 : k.Values[piece_value::kBufferY]};
+        announce(k.Left, yOffset + bottom, k.Right - k.Left, height, dirty, src, 1, "PaintLine Fg Area");
     }
     PicPartPool& parts = picParts();
     if (parts.valid(r.FgPart) && (parts[r.FgPart].DC != 0 || parts[r.FgPart].Surface != 0)) {
@@ -271,7 +270,7 @@ bool anyPageHasWayText(const TrainRec& r) {
 
 void paintWayText(int32_t train, int32_t yOffset) {
     TrainRec& r = trains().at(train);
-    if (r.TextBuffer == 0 && r.TextSurface == 0) return;
+    if ((r.LayerFlags & layer_flag::kTextLayer) == 0) return;
     int32_t& bits = r.BufferRedraw[page()];
     const int32_t y = yOffset + r.TextY;
     if (r.State == train_state::kAwaitTextLayer) {
@@ -289,6 +288,8 @@ void paintWayText(int32_t train, int32_t yOffset) {
         TrainRec& done = trains().at(train);
         done.TextBuffer = 0;
         done.TextBufferData = {};
+        // The line's next start may fail before it has a label: nothing is left to take down.
+        done.LayerFlags &= ~layer_flag::kTextLayer;
         done.State = train_state::kRunOver;
         QueueDueEvent(done.Event);
         return;

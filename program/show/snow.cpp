@@ -167,8 +167,7 @@ void EndSnow(TrainRec& train, std::u16string_view params) {
             train.SnowRate = -train.SnowLevel / (t * 1000);
             train.SnowTarget = 0;
         } else {
-            // No new flakes: those in the band fall out of it, then the snow is off.
-            train.SnowLevel = 0;
+            // The snow falls on at its intensity while the band turns over once.
             train.SnowRate = 0;
             train.SnowTarget = 0;
             train.SnowStopRows = train.SnowHeight;
@@ -193,7 +192,16 @@ int32_t AdvanceSnow(TrainRec& train, int32_t stepMs) {
     const int32_t rows = train.SnowTime / train.SnowSpeed;
     train.SnowRow = (train.SnowRow + rows) % train.SnowHeight;
     train.SnowTime %= train.SnowSpeed;
-    if (train.SnowStopRows > 0 && --train.SnowStopRows == 0) train.Flags &= ~train_flag::kFallingSnow;
+    if (train.SnowStopRows > 0 && --train.SnowStopRows == 0) {
+        if (train.SnowLevel > 0) {
+            // Then no new flakes come: those in the band fall out of it before the snow is
+            // off, so that none is left standing on the screen.
+            train.SnowLevel = 0;
+            train.SnowStopRows = train.SnowHeight;
+        } else {
+            train.Flags &= ~train_flag::kFallingSnow;
+        }
+    }
     return rows;
 }
 

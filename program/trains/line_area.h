@@ -45,6 +45,7 @@ inline constexpr int32_t kPainted = 0x08;
 inline constexpr int32_t kBackground = 0x10;  // the BG band holds content
 inline constexpr int32_t kForeground = 0x20;
 inline constexpr int32_t kTemporary = 0x40;
+inline constexpr int32_t kTextLayer = 0x80;  // the line's label is up (taken down before the line restarts)
 }  // namespace layer_flag
 
 // Frees the pixel copies of the line's FG and TG pieces and the lying snow's grow copies

@@ -16,6 +16,7 @@
 #include "program/show_data/show_state.h"
 #include "program/trains/train_records.h"
 #include "program/trains/area_painting.h"
+#include "program/trains/line_area.h"
 #include "program/trains/line_params.h"
 #include "program/trains/train_buffer.h"
 #include "program/trains/train_labels.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int32_t kSiteTextSurface = 13010;
 constexpr int32_t kSiteTextBuffer = 32016;
 constexpr int32_t kSiteTextBox = 18031;
-constexpr int32_t kTextLayer = 0x80;
 // A label must leave this much of the line free.
 constexpr int32_t kLineMargin = 40;
 
@@ -106,8 +106,8 @@ void DrawTrainText(int32_t train, int32_t sect) {
         if (v.Handle == 0) return;
         drawLabel(plat::HDC::FromValue(v.DC), plat::HDC::FromValue(v.MaskDC), v.X, v.Y, text, w, h, ink, paper);
     }
-    rec(train).LayerFlags |= kTextLayer;
-    SetLayerFlags(rec(train), kTextLayer);
+    rec(train).LayerFlags |= layer_flag::kTextLayer;
+    SetLayerFlags(rec(train), layer_flag::kTextLayer);
 }
 
 }  // namespace yov

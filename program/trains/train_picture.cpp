@@ -242,8 +242,7 @@ int32_t BuildTrainPicture(std::u16string& compositionName, uint8_t& allFlagged, 
 
     int16_t& direction = trainStart().CurDirection;
     const int32_t n = trainPictureSources().expand(comp, b.Names, direction);
-    // The engine's codes are negative; their texts are numbered by the code's magnitude.
-    if (n < 0) throw ProgramError(error_number::kMessage, GetErrorNumberText(-n, comp));
+    if (n < 0) throw ProgramError(error_number::kMessage, EngineErrorText(n, comp));
     // Every vehicle faces the way this unit runs, whatever the last picture built (a stock
     // window's row, another train) left.
     pictureSlots().PictureDirection = static_cast<int16_t>(mirror != 0 ? -direction : direction);

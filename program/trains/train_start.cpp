@@ -26,6 +26,7 @@
 #include "program/trains/train_records.h"
 #include "program/trains/movement_modes.h"
 #include "program/trains/area_painting.h"
+#include "program/trains/line_area.h"
 #include "program/trains/line_label.h"
 #include "program/trains/line_params.h"
 #include "program/trains/pool_resolution.h"
@@ -49,7 +50,6 @@ constexpr int32_t kLayerSurfaceSite = 19009;
 constexpr int32_t kFgPieceSite = 19010;
 constexpr int32_t kTgPieceSite = 19011;
 constexpr int32_t kTextSurfaceSite = 19012;
-constexpr int16_t kTextLayer = 0x80;
 constexpr int16_t kDependentLayer = 0x200;
 constexpr int16_t kPictureEnded = 2;
 constexpr int16_t kFollowing = 7;
@@ -326,8 +326,8 @@ void releaseChecks(int32_t train, int32_t sect, bool failed) {
     TrainRec& r = rec(train);
     if ((r.Flags & (tf::kStarted | tf::kDependent)) == 0) return finalChoice(train, sect, failed);
     if ((r.Flags & tf::kAreaPainted) == 0 || finishing(train, sect)) return releaseDrawing(train);
-    if ((r.LayerFlags & kTextLayer) != 0) {
-        SetLayerFlags(r, kTextLayer);
+    if ((r.LayerFlags & layer_flag::kTextLayer) != 0) {
+        SetLayerFlags(r, layer_flag::kTextLayer);
         r.State = ts::kAwaitTextLayer;
         return;
     }

@@ -176,7 +176,7 @@ std::u16string ParamTable::GetParam(std::u16string_view aliases, std::u16string_
 int32_t ParamTable::Expand(std::u16string_view pattern, int32_t flags) {
     ExpandResult.assign(1, std::u16string());
     const int32_t n = ExpandThroughEngine(pattern, flags, ExpandResult);
-    if (n < 0) parser_.Raise(kErrMessage, GetErrorNumberText(-n));
+    if (n < 0) parser_.Raise(kErrMessage, EngineErrorText(n));
     return std::min<int32_t>(n, static_cast<int32_t>(ExpandResult.size()) - 1);
 }
 

@@ -192,6 +192,11 @@ std::u16string GetErrorNumberText(int32_t number, std::u16string_view item, int3
     return FormatText(u"E3", {number, text, item, line});
 }
 
+std::u16string EngineErrorText(int32_t result, std::u16string_view item, int32_t line) {
+    const int32_t number = result < 0 && result != INT32_MIN ? -result : result;
+    return GetErrorNumberText(number, item, line);
+}
+
 void OpenPictureCache() {
     ProgramState& st = programState();
     const bool cacheFile = st.scene.CacheMode >= 2;

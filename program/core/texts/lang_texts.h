@@ -62,6 +62,9 @@ std::u16string FormatText(std::u16string_view key, std::initializer_list<FormatA
 // "Error <number>: <message>" of a numbered engine error, with the item (and its line)
 // when given, through the keys "E1", "E2" and "E3".
 std::u16string GetErrorNumberText(int32_t number, std::u16string_view item = {}, int32_t line = 0);
+// The same for the failed result of an engine call: the engine returns its codes negative,
+// their texts are numbered by the code's magnitude.
+std::u16string EngineErrorText(int32_t result, std::u16string_view item = {}, int32_t line = 0);
 
 // Opens the engine's picture cache in the current cache mode with a progress line; a
 // failure is shown as "OpenCache Error <code>" and the program goes on without a cache.

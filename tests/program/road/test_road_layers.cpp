@@ -6,6 +6,7 @@
 // its lowest height, logged with the line that asks for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -128,6 +129,63 @@ TEST_P(RoadWaypoints, RunTheirActionsWhereTheTrainPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Road, RoadWaypoints, ::testing::ValuesIn(kPointCases),
                          [](const ::testing::TestParamInfo<PointCase>& i) { return std::string(i.param.name); });
+
+// A foreground element taller than the vehicle band: its rows inside the band stand in front
+// of the train, the rows above it where the scene's background would be (up to the top of
+// the line's area). Given on a path's header, on a section's header and on a section's line.
+struct ForegroundCase {
+    const char* name;
+    const char* head;  // before the line; %FG% stands for the element
+    const char* tail;
+    bool onTheLine;
+};
+void PrintTo(const ForegroundCase& c, std::ostream* os) { *os << c.name; }
+
+const ForegroundCase kForegroundCases[] = {
+    {"PathHeader", "$SCENE\n$PATH Y=50;D=R;FG=(%FG%)\n", "$ENDPATH\n$ENDSCENE\n", false},
+    {"PathHeaderOnAWayLeftwards", "$SCENE\n$PATH Y=50;D=L;W=E;FG=(%FG%)\n", "$ENDPATH\n$ENDSCENE\n", false},
+    {"SectionHeader", "$SECTION Y=0;DY=100;AB=30;VH=60;BL=10;D=R;FG=(%FG%)\n", "$ENDSECTION\n", false},
+    {"SectionLine", "$SECTION Y=0;DY=100;AB=30;VH=60;BL=10;D=R\n", "$ENDSECTION\n", true},
+};
+
+class RoadForeground : public ::testing::TestWithParam<ForegroundCase> {};
+
+TEST_P(RoadForeground, StandsInFrontOfTheTrainInsideTheVehicleBand) {
+    if (road::RunInChild()) return;
+    const ForegroundCase& c = GetParam();
+    // 70 rows from the rail line up, centred on the middle of the line.
+    const std::string mast = road::PictureName(road::WriteSolidBmp("mast.bmp", 20, 70, kRed)) + ":50";
+    const auto withMast = [&](std::string text) {
+        const size_t at = text.find("%FG%");
+        if (at != std::string::npos) text.replace(at, 4, mast);
+        return text;
+    };
+    const std::string line = std::string("M=SIMPLE;C=E40;V=8") + (c.onTheLine ? ";FG=(" + mast + ")" : "");
+    road::WriteFile("mast.ttt", road::DemoHead(5) + withMast(c.head) + line + "\n" + c.tail);
+    int inFront = 0;
+    std::vector<std::string> hidden;  // the rows of the mast the train hid, frame by frame
+    const road::Run run = road::RunScript("mast.ttt", 1200, [&](const road::Frame& f) {
+        for (int32_t t : road::TrainsWithPictures()) {
+            const yov::TrainRec& r = yov::trains().at(t);
+            const int32_t middle = r.Width / 2;
+            if (!FirstTrain{t}.painted() || FirstTrain{t}.clearOf(middle - 10, middle + 10)) continue;
+            ++inFront;
+            ASSERT_GE(r.VehicleHeight, 40);
+            ASSERT_LT(r.VehicleHeight, 65);
+            std::string rows;
+            for (int32_t y = 1; y < std::min(70, r.AboveBase); y += 4) {
+                if (f.Pixel(r.OriginX + middle, r.OriginY - y) != kRed) rows += " " + std::to_string(y);
+            }
+            if (!rows.empty()) hidden.push_back("frame " + std::to_string(f.number) + ", rows" + rows);
+        }
+    });
+    EXPECT_EQ(run.log, "");
+    EXPECT_GT(inFront, 0) << "the train passed the mast";
+    EXPECT_TRUE(hidden.empty()) << hidden.size() << " frames, the first: " << hidden.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadForeground, ::testing::ValuesIn(kForegroundCases),
+                         [](const ::testing::TestParamInfo<ForegroundCase>& i) { return std::string(i.param.name); });
 
 TEST(RoadLayers, ALampInsideABackgroundStripFlashesOnceTheLineTurnsItOn) {
     if (road::RunInChild()) return;

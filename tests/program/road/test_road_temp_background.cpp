@@ -2,7 +2,8 @@
 // "TG" on a plain line, on a path's header and on a path's line stand in front of the
 // line's background until the train has passed them; the snow of a growable background
 // ("XG") rises row by row once the line's start action lets it grow, on a plain line and on
-// a path's line.
+// a path's line; lying snow that starts to grow over pictures of "TG" on the screen keeps
+// them there.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -106,6 +107,41 @@ TEST(RoadTempBackground, LyingSnowGrowsRowByRowOnALineAndOnAPath) {
     for (const std::vector<int>& seen : heights) EXPECT_LE(seen.front(), 2) << "the snow starts at the rail";
     EXPECT_GT(grown["line"], 0) << "the line's snow reaches 30 rows";
     EXPECT_GT(grown["path line"], 0) << "and so does the path's";
+}
+
+TEST(RoadTempBackground, LyingSnowStartingOverItsPicturesKeepsThemOnTheScreen) {
+    if (road::RunInChild()) return;
+    const std::string tg = "TG=(" + road::PictureName(road::WriteSolidBmp("blue.bmp", 40, 30, kBlue)) + ":50)";
+    // The snow rises slowly from the rail, or from 10 rows up, as the line starts.
+    const std::string fromRail = "TB=[GROW:F=0;TO=30;T=20]";
+    const std::string fromTen = "TB=[GROW:F=10;TO=30;T=20]";
+    road::WriteFile("tggrow.ttt", road::DemoHead(5) + "M=SIMPLE;C=E40;V=8;D=R;" + tg + ";" + fromRail +
+                                      "\n$SCENE\n"
+                                      "$PATH Y=80;D=R;" +
+                                      tg + "\nM=SIMPLE;C=E40;V=8;" + fromTen +
+                                      "\n$ENDPATH\n"
+                                      "$PATH Y=250;D=R\nM=SIMPLE;C=E40;V=8;" +
+                                      tg + ";" + fromRail + "\n$ENDPATH\n$ENDSCENE\n");
+    // The picture stands at columns 380..419 of its line, rows 0..29 above the rail: until
+    // the train comes, every row of it shows, above the snow's level as below it.
+    std::map<std::string, int> before;
+    std::vector<std::string> lost;
+    const road::Run run = road::RunScript("tggrow.ttt", 900, [&](const road::Frame& f) {
+        for (int32_t t : road::TrainsWithPictures()) {
+            if (!Painted(t) || Front(t) >= 370) continue;
+            const yov::TrainRec& r = yov::trains().at(t);
+            ASSERT_NE(r.GrowPieceCount, 0) << "the snow grows";
+            std::string rows;
+            for (int32_t y = 1; y <= 30; y += 3) {
+                if (f.Pixel(r.OriginX + 400, r.OriginY - y) != kBlue) rows += " " + std::to_string(y);
+            }
+            if (!rows.empty()) lost.push_back(PlaceOf(t) + " frame " + std::to_string(f.number) + ", rows" + rows);
+            ++before[PlaceOf(t)];
+        }
+    });
+    EXPECT_EQ(run.log, "");
+    for (const char* place : {"line", "path header", "path line"}) EXPECT_GT(before[place], 0) << place;
+    EXPECT_TRUE(lost.empty()) << lost.size() << " frames, the first: " << lost.front();
 }
 
 }  // namespace

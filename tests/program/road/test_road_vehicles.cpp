@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,40 @@ TEST(RoadVehicles, ACompositionThePatternEngineCannotReadIsLoggedWithItsText) {
     EXPECT_GT(road::CountLogLines(run.log, "Error 12427: $Command not found in $NOPE(E40)"), 0) << run.log;
     EXPECT_EQ(road::CountLogLines(run.log, "Error -12427:"), 0) << "not the code as the engine returns it";
 }
+
+// Wherever a line hands the pattern engine a text it cannot read, the log names the error
+// by its number and text: in a placed picture of a vehicle, in the pictures of a temporary
+// background, in a line's added parameters.
+struct EngineErrorCase {
+    const char* name;
+    const char* stockEntry;  // added to the demo's stock
+    const char* line;
+    const char* logged;
+};
+void PrintTo(const EngineErrorCase& c, std::ostream* os) { *os << c.name; }
+
+const EngineErrorCase kEngineErrorCases[] = {
+    {"PlacedPicture", "PLC;N  *YOV;G;;wagon_box.gif;[O:P=[E40]*3]\n", "M=SIMPLE;C=PLC;V=8",
+     "Error 12415: Text before any name"},
+    {"TemporaryBackground", "", "M=SIMPLE;C=E40;V=8;TG=($NOPE(x))", "Error 12427: $Command not found in $NOPE(x)"},
+    {"AddedParameters", "", "M=SIMPLE;C=E40;V=8;AP=$NOPE(x)", "Error 12427: $Command not found"},
+};
+
+class RoadEngineErrors : public ::testing::TestWithParam<EngineErrorCase> {};
+
+TEST_P(RoadEngineErrors, AreLoggedWithTheirNumberAndText) {
+    if (road::RunInChild()) return;
+    const EngineErrorCase& c = GetParam();
+    const std::string stock = road::WriteDemoStockWith("errors.stk", c.stockEntry);
+    road::WriteFile("errors.ttt", road::ScriptHead(5, stock) + c.line + "\n");
+    const road::Run run = road::RunScript("errors.ttt", 30, {}, {stock});
+    EXPECT_GT(road::CountLogLines(run.log, c.logged), 0) << run.log;
+    EXPECT_FALSE(std::regex_search(run.log, std::regex("Error -[0-9]+:"))) << "not the code as the engine returns it\n"
+                                                                           << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadEngineErrors, ::testing::ValuesIn(kEngineErrorCases),
+                         [](const ::testing::TestParamInfo<EngineErrorCase>& i) { return std::string(i.param.name); });
 
 TEST(RoadVehicles, CoupledUnitsKeepEachOtherPastThe255thPicture) {
     if (road::RunInChild()) return;

@@ -293,6 +293,7 @@ TEST_F(LinePaint, AWayTextTakenDownComesOffEveryPageThenGoes) {
     TrainRec& r = trains().at(line);
     r.Flags = 0;
     r.Event = AddTimedEvent(event_kind::kTrainLine, line, Root(), 0, 100);
+    r.LayerFlags = layer_flag::kTextLayer;
     r.TextBuffer = 42;
     r.TextBufferData = {801, 0, 0};
     r.TextX = 30;
@@ -314,6 +315,7 @@ TEST_F(LinePaint, AWayTextTakenDownComesOffEveryPageThenGoes) {
     Paint(1);
     EXPECT_EQ(trains().at(line).State, train_state::kRunOver);
     EXPECT_EQ(trains().at(line).TextBuffer, 0);
+    EXPECT_EQ(trains().at(line).LayerFlags & layer_flag::kTextLayer, 0) << "the line has no label left to take down";
     EXPECT_EQ(freedBuffers, std::vector<int32_t>{42});
     EXPECT_EQ(Due(), std::vector<int32_t>{trains().at(line).Event}) << "the line's next event is due";
 }

@@ -76,7 +76,7 @@ TEST(Snow, EndingEmptiesTheBandThenSwitchesOff) {
             ++steps;
         }
         EXPECT_LT(steps, 100000) << std::string(params.begin(), params.end());
-        // With T 0 no new flakes come at once; either way the band has emptied.
+        // Either way no new flakes come at the end: the band has emptied.
         EXPECT_EQ(t.SnowLevel, 0.0f);
     }
 }
