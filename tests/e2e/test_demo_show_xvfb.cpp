@@ -30,30 +30,9 @@ constexpr int kSeconds = 20;
 constexpr int kStillAbove = kHeight - 140 - 60 - 30;
 constexpr uint32_t kEscapeSym = 0xff1b;
 
-// The show window: a mapped top-level window of the show's size.
-xcb_window_t findShowWindow(xcb_connection_t* c) {
-    for (const xvfb_test::ShownWindow& w : xvfb_test::shownWindows(c)) {
-        if (w.width == kWidth && w.height == kHeight) return w.window;
-    }
-    return 0;
-}
+xcb_window_t findShowWindow(xcb_connection_t* c) { return xvfb_test::windowOfSize(c, kWidth, kHeight); }
 
-// The window's pixels, 0x00RRGGBB, row by row; empty when it cannot be read.
-std::vector<uint32_t> grab(xcb_connection_t* c, xcb_window_t w) {
-    xcb_get_image_reply_t* image =
-        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, kWidth, kHeight, ~0u), nullptr);
-    std::vector<uint32_t> pixels;
-    if (image == nullptr) return pixels;
-    const int length = xcb_get_image_data_length(image);
-    if (length >= kWidth * kHeight * 4) {
-        const uint8_t* data = xcb_get_image_data(image);
-        pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = uint32_t{data[4 * i]} | uint32_t{data[4 * i + 1]} << 8 | uint32_t{data[4 * i + 2]} << 16;
-    }
-    std::free(image);
-    return pixels;
-}
+std::vector<uint32_t> grab(xcb_connection_t* c, xcb_window_t w) { return xvfb_test::grabWindow(c, w, kWidth, kHeight); }
 
 void save(const std::vector<uint32_t>& pixels, const char* name) {
     QImage image(reinterpret_cast<const uchar*>(pixels.data()), kWidth, kHeight, QImage::Format_RGB32);

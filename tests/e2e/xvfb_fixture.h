@@ -159,4 +159,32 @@ inline std::vector<ShownWindow> shownWindows(xcb_connection_t* c) {
     return shown;
 }
 
+// The first shown top-level window of that size: the show window of a windowed show.
+inline xcb_window_t windowOfSize(xcb_connection_t* c, int width, int height) {
+    for (const ShownWindow& w : shownWindows(c)) {
+        if (w.width == width && w.height == height) return w.window;
+    }
+    return 0;
+}
+
+// A window's pixels, 0x00RRGGBB, row by row; empty when it cannot be read.
+inline std::vector<uint32_t> grabWindow(xcb_connection_t* c, xcb_window_t w, int width, int height) {
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<uint16_t>(width),
+                                          static_cast<uint16_t>(height), ~0u),
+                            nullptr);
+    std::vector<uint32_t> pixels;
+    if (image == nullptr) return pixels;
+    const int length = xcb_get_image_data_length(image);
+    if (length >= width * height * 4) {
+        const uint8_t* data = xcb_get_image_data(image);
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint32_t{data[4 * i]} | uint32_t{data[4 * i + 1]} << 8 | uint32_t{data[4 * i + 2]} << 16;
+    }
+    std::free(image);
+    return pixels;
+}
+
 }  // namespace xvfb_test
