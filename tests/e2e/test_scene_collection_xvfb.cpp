@@ -49,7 +49,8 @@ TEST_P(SceneCollectionShow, RunsInAWindowAndEndsOnEsc) {
     ASSERT_TRUE(home.isValid());
     const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
     const QString scene = QString(YOV_SCENE_DATA "/") + QString::fromStdString(GetParam());
-    for (const QStringList& add : {QStringList{"/addcnf", scene}, QStringList{"/addstk", YOV_SCENE_DATA "/scenes.stk"}}) {
+    for (const QStringList& add :
+         {QStringList{"/addcnf", scene}, QStringList{"/addstk", YOV_SCENE_DATA "/scenes.stk"}}) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(QString(YOV_BIN_DIR) + "/yov", add);
