@@ -13,6 +13,7 @@
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
+#include "program/core/texts/script_place.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/msgbox.h"
@@ -122,8 +123,12 @@ void freeAttempt() {
 
 void reportStartError(int32_t site) {
     uint8_t& skip = skipErr();
-    const int32_t answer =
-        ReportError(site, GetText(u"ETIM", u"Error in the Timetable file"), skip != 0 ? kSkipErrFlags : kReportFlags);
+    // An error of the start's own (not a reader's message, which names the line itself)
+    // names the line the train starts from.
+    std::u16string text = GetText(u"ETIM", u"Error in the Timetable file");
+    if (const ScriptPlace& place = scriptPlace(); place.known())
+        text += u" " + FormatText(u"IFI", {FormatArg(place.File), FormatArg(place.Line)});
+    const int32_t answer = ReportError(site, text, skip != 0 ? kSkipErrFlags : kReportFlags);
     if (answer == kAnswerSkip) skip = 1;
     freeAttempt();
 }
