@@ -35,7 +35,6 @@ const Block kBlocks[] = {
     {"SectionLine", "$SECTION Y=0;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\n", "$ENDSECTION\n"},
 };
 
-
 void PrintTo(const BadWait& b, std::ostream* os) { *os << b.wait; }
 void PrintTo(const Block& b, std::ostream* os) { *os << b.what; }
 
