@@ -30,8 +30,6 @@ constexpr int kSeconds = 20;
 constexpr int kStillAbove = kHeight - 140 - 60 - 30;
 constexpr uint32_t kEscapeSym = 0xff1b;
 
-xcb_window_t findShowWindow(xcb_connection_t* c) { return xvfb_test::windowOfSize(c, kWidth, kHeight); }
-
 std::vector<uint32_t> grab(xcb_connection_t* c, xcb_window_t w) { return xvfb_test::grabWindow(c, w, kWidth, kHeight); }
 
 void save(const std::vector<uint32_t>& pixels, const char* name) {
@@ -64,31 +62,15 @@ TEST(DemoShow, RunsInAWindowMovesOnlyWhereTrainsRunAndEndsOnEsc) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
-    for (const char* add : {"/addcnf", "/addstk"}) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QString(YOV_BIN_DIR) + "/yov",
-                {add, add[4] == 'c' ? YOV_DEMO_DATA "/demo.ttt" : YOV_DEMO_DATA "/demo.stk"});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        ASSERT_EQ(p.exitCode(), 0);
-    }
-
+    ASSERT_TRUE(xvfb_test::addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk"));
     QProcess yov;
-    yov.setProcessEnvironment(env);
-    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/w"});
-    ASSERT_TRUE(yov.waitForStarted(5000));
-    xcb_window_t window = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (window == 0 && waited.elapsed() < 20000 && yov.state() == QProcess::Running) {
-        yov.waitForFinished(100);
-        window = findShowWindow(c);
-    }
+    const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, kWidth, kHeight);
     ASSERT_NE(window, 0u) << "no show window; stderr: " << yov.readAllStandardError().toStdString();
 
     // The scene is drawn once the sky above the tracks has more than the window's first colour
     // (a slow start, as under a sanitizer, shows the bare window for a while).
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     for (bool drawn = false; !drawn && waited.elapsed() < 20000 && yov.state() == QProcess::Running;) {
         const std::vector<uint32_t> first = grab(c, window);
         drawn = !first.empty() && std::any_of(first.begin(), first.begin() + kStillAbove * kWidth,

@@ -49,30 +49,14 @@ TEST_P(SceneCollectionShow, RunsInAWindowAndEndsOnEsc) {
     ASSERT_TRUE(home.isValid());
     const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
     const QString scene = QString(YOV_SCENE_DATA "/") + QString::fromStdString(GetParam());
-    for (const QStringList& add :
-         {QStringList{"/addcnf", scene}, QStringList{"/addstk", YOV_SCENE_DATA "/scenes.stk"}}) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QString(YOV_BIN_DIR) + "/yov", add);
-        ASSERT_TRUE(p.waitForFinished(20000));
-        ASSERT_EQ(p.exitCode(), 0);
-    }
-
+    ASSERT_TRUE(xvfb_test::addRecentFiles(env, scene, YOV_SCENE_DATA "/scenes.stk"));
     QProcess yov;
-    yov.setProcessEnvironment(env);
-    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/w"});
-    ASSERT_TRUE(yov.waitForStarted(5000));
-    xcb_window_t window = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (window == 0 && waited.elapsed() < 20000 && yov.state() == QProcess::Running) {
-        yov.waitForFinished(100);
-        window = xvfb_test::windowOfSize(c, kWidth, kHeight);
-    }
+    const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, kWidth, kHeight);
     ASSERT_NE(window, 0u) << "no show window; stderr: " << yov.readAllStandardError().toStdString();
     // Drawn once the window shows more than one colour.
     std::vector<uint32_t> first;
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while ((first.empty() || Uniform(first)) && waited.elapsed() < 20000 && yov.state() == QProcess::Running) {
         yov.waitForFinished(100);
         first = xvfb_test::grabWindow(c, window, kWidth, kHeight);

@@ -187,4 +187,33 @@ inline std::vector<uint32_t> grabWindow(xcb_connection_t* c, xcb_window_t w, int
     return pixels;
 }
 
+// Puts a script and a stock first in the recent files of a yov of that environment, as a user
+// does (`yov /addcnf`, `yov /addstk`); false when yov refuses either.
+inline bool addRecentFiles(const QProcessEnvironment& env, const QString& script, const QString& stock) {
+    for (const QStringList& add : {QStringList{"/addcnf", script}, QStringList{"/addstk", stock}}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QString(YOV_BIN_DIR) + "/yov", add);
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
+    }
+    return true;
+}
+
+// Starts `yov /w` of that environment and waits up to 20 s for its show window, a shown
+// window of the given size; 0 when none came.
+inline xcb_window_t startWindowedShow(QProcess& yov, const QProcessEnvironment& env, xcb_connection_t* c, int width,
+                                      int height) {
+    yov.setProcessEnvironment(env);
+    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/w"});
+    if (!yov.waitForStarted(5000)) return 0;
+    xcb_window_t window = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (window == 0 && waited.elapsed() < 20000 && yov.state() == QProcess::Running) {
+        yov.waitForFinished(100);
+        window = windowOfSize(c, width, height);
+    }
+    return window;
+}
+
 }  // namespace xvfb_test

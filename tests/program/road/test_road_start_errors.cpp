@@ -20,14 +20,17 @@ struct StartCase {
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.what; }
 
 const StartCase kCases[] = {
-    {"OnTheLine", "$SCENE\n$PATH Y=50;SEQ=F;NL\nM=SIMPLE;C=E40;V=30;D=R;AP=V=6\nM=SIMPLE;C=DIESEL;V=30;D=R\n"
-                  "$ENDPATH\n$ENDSCENE\n",
+    {"OnTheLine",
+     "$SCENE\n$PATH Y=50;SEQ=F;NL\nM=SIMPLE;C=E40;V=30;D=R;AP=V=6\nM=SIMPLE;C=DIESEL;V=30;D=R\n"
+     "$ENDPATH\n$ENDSCENE\n",
      3},
-    {"OnItsPool", "$SCENE\n$PATH Y=50;SEQ=F;NL\nM=SIMPLE;C=E40;V=30;D=R;POOL=P\nM=SIMPLE;C=DIESEL;V=30;D=R\n"
-                  "$POOL N=P;AP=V=6\nC+=,WAGON_BOX\n$ENDPOOL\n$ENDPATH\n$ENDSCENE\n",
+    {"OnItsPool",
+     "$SCENE\n$PATH Y=50;SEQ=F;NL\nM=SIMPLE;C=E40;V=30;D=R;POOL=P\nM=SIMPLE;C=DIESEL;V=30;D=R\n"
+     "$POOL N=P;AP=V=6\nC+=,WAGON_BOX\n$ENDPOOL\n$ENDPATH\n$ENDSCENE\n",
      3},
-    {"OnASectionLine", "$SECTION Y=0;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\nM=SIMPLE;C=E40;V=30;D=R;TX=Express;AP=TB=PU\n"
-                       "M=SIMPLE;C=DIESEL;V=30;D=R\n$ENDSECTION\n",
+    {"OnASectionLine",
+     "$SECTION Y=0;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\nM=SIMPLE;C=E40;V=30;D=R;TX=Express;AP=TB=PU\n"
+     "M=SIMPLE;C=DIESEL;V=30;D=R\n$ENDSECTION\n",
      2},
 };
 
@@ -37,7 +40,8 @@ TEST_P(RoadStartErrors, NameTheScriptLine) {
     if (road::RunInChild()) return;
     const std::string head = road::DemoHead(5) + "$SKIPERR yes\n";
     road::WriteFile("starts.ttt", head + GetParam().script);
-    const std::string line = "starts.ttt line " + std::to_string(std::count(head.begin(), head.end(), '\n') + GetParam().line);
+    const std::string line =
+        "starts.ttt line " + std::to_string(std::count(head.begin(), head.end(), '\n') + GetParam().line);
     bool diesel = false;
     const road::Run run = road::RunScript("starts.ttt", 1500, [&](const road::Frame&) {
         for (int32_t t : road::TrainsWithPictures())
