@@ -309,23 +309,25 @@ void PaintTempBackground(int32_t train, int32_t fromX, int32_t toX, int32_t flag
     const int32_t bandFrom = std::max(fromX, shownFrom);
     const int32_t bandTo = std::min(toX, shownTo);
     const bool shown = (r.LayerFlags & layer_flag::kTemporary) != 0;
-    for (int32_t j = 1; j <= r.TgPieceCount && j < static_cast<int32_t>(r.TgPieces.size()); ++j) {
-        const bool growing = j <= r.GrowPieceCount && j < static_cast<int32_t>(r.GrowPieces.size()) &&
-                             (r.GrowPieces[static_cast<size_t>(j)].Surface != 0 ||
-                              r.GrowPieces[static_cast<size_t>(j)].Values[piece_value::kBufferDC] != 0);
-        if (!growing && !shown) continue;
-        // Lying snow stays where the trains have passed: only the pieces go with the span.
-        const LayerPiece& k = growing ? r.GrowPieces[static_cast<size_t>(j)] : r.TgPieces[static_cast<size_t>(j)];
-        const int32_t left = std::max(k.Left, growing ? fromX : bandFrom);
-        const int32_t right = std::min(k.Right, growing ? toX : bandTo);
-        if (left >= right) continue;
+    const auto announce = [&](const LayerPiece& k, int32_t from, int32_t to, const char* label) {
+        const int32_t left = std::max(k.Left, from);
+        const int32_t right = std::min(k.Right, to);
+        if (left >= right) return;
         const int32_t height = k.Values[piece_value::kHeight];
         const int32_t top = r.VehicleHeight - k.Values[piece_value::kTop];
         const int32_t sx = (dd ? 0 : k.Values[piece_value::kBufferX]) + left - k.Left;
         const int32_t sy = (dd ? 0 : k.Values[piece_value::kBufferY]) + top + yOffset;
         c.AddDirtyRect(left, top - height + yOffset, right - left, height, (flags & 0x800) != 0 ? 1 : 0,
                        dd ? 0 : k.Values[piece_value::kBufferDC], dd ? 0 : k.Values[piece_value::kBufferMaskDC], sx, sy,
-                       1, dd ? k.Surface : 0, growing ? "XBg Grow" : "XBg");
+                       1, dd ? k.Surface : 0, label);
+    };
+    for (int32_t j = 1; j <= r.TgPieceCount && j < static_cast<int32_t>(r.TgPieces.size()); ++j) {
+        const bool growing = j <= r.GrowPieceCount && j < static_cast<int32_t>(r.GrowPieces.size()) &&
+                             (r.GrowPieces[static_cast<size_t>(j)].Surface != 0 ||
+                              r.GrowPieces[static_cast<size_t>(j)].Values[piece_value::kBufferDC] != 0);
+        // The pieces go with the span; lying snow over them stays where the trains have passed.
+        if (shown) announce(r.TgPieces[static_cast<size_t>(j)], bandFrom, bandTo, "XBg");
+        if (growing) announce(r.GrowPieces[static_cast<size_t>(j)], fromX, toX, "XBg Grow");
     }
 }
 

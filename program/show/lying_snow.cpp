@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/raster.h"
 #include "program/core/binding/engine_binding.h"
@@ -93,20 +92,18 @@ CopyPlace placeOf(const LayerPiece& copy) {
             copy.Values[pv::kBufferY], 0};
 }
 
-// The piece's own rows between heights from and to, over what the copy holds there; only
-// its columns from line x `left` to `right` when they are given.
+// The piece's own rows between heights from and to, over what the copy holds there.
 void copyPieceRows(const TrainRec& t, const LayerPiece& piece, const LayerPiece& copy, int32_t from, int32_t to,
-                   int32_t site, int32_t left = INT32_MIN, int32_t right = INT32_MAX) {
+                   int32_t site) {
     const int32_t lo = std::max({from, pieceBottom(t, piece), 0});
     const int32_t hi = std::min({to, pieceTop(t, piece), t.VehicleHeight});
-    const int32_t x0 = std::max(left, piece.Left) - piece.Left;
-    const int32_t x1 = std::min(right, piece.Right) - piece.Left;
-    if (lo >= hi || x0 >= x1 || piece.Values[pv::kBufferDC] == 0) return;
+    const int32_t w = piece.Right - piece.Left;
+    if (lo >= hi || w < 1 || piece.Values[pv::kBufferDC] == 0) return;
     const CopyPlace c = placeOf(copy);
     const int32_t sourceRow = t.VehicleHeight - hi - piece.Values[pv::kTop];
     // The copy's mask takes the piece's: the snow shows where the piece does.
-    CopyRectEx(c.dc, c.mask, c.x + x0, c.y + t.VehicleHeight - hi, x1 - x0, hi - lo, piece.Values[pv::kBufferDC],
-               piece.Values[pv::kBufferMaskDC], piece.Values[pv::kBufferX] + x0, piece.Values[pv::kBufferY] + sourceRow,
+    CopyRectEx(c.dc, c.mask, c.x, c.y + t.VehicleHeight - hi, w, hi - lo, piece.Values[pv::kBufferDC],
+               piece.Values[pv::kBufferMaskDC], piece.Values[pv::kBufferX], piece.Values[pv::kBufferY] + sourceRow,
                kMaskedPaint, 1, c.surface, 0, site);
 }
 
@@ -114,8 +111,9 @@ uint8_t mix(uint8_t under, uint8_t over, int32_t weight) {
     return static_cast<uint8_t>(under + ((static_cast<int32_t>(over) - under) * weight + 127) / 255);
 }
 
-// The piece's row at `height` laid by weight/255 over what the copy shows there (the scene's
-// picture where the copy is empty), where the piece is opaque; the copy shows those pixels.
+// The piece's row at `height` laid by weight/255 over what the frame shows under the copy,
+// where the piece is opaque; the copy shows those pixels. Under it lies the piece itself
+// while the line shows its temporary background there, else the scene's picture.
 void blendPieceRow(const TrainRec& t, const LayerPiece& piece, const LayerPiece& copy, int32_t height, int32_t weight) {
     if (height < pieceBottom(t, piece) || height >= pieceTop(t, piece) || height < 0 || height >= t.VehicleHeight)
         return;
@@ -138,14 +136,14 @@ void blendPieceRow(const TrainRec& t, const LayerPiece& piece, const LayerPiece&
     const plat::HDC dst = plat::HDC::FromValue(c.dc);
     const plat::HDC dstMask = plat::HDC::FromValue(c.mask);
     const int32_t dy = c.y + t.VehicleHeight - 1 - height;
+    const bool shown = (t.LayerFlags & layer_flag::kTemporary) != 0;
     plat::GdiFlush();
     for (int32_t x = 0; x < w; ++x) {
         if (srcMask && plat::GetPixel(srcMask, sx + x, sy) == 0) continue;
         const plat::COLORREF over = plat::GetPixel(src, sx + x, sy);
-        const plat::COLORREF held = plat::GetPixel(dst, c.x + x, dy);
-        const bool empty =
-            dstMask ? plat::GetPixel(dstMask, c.x + x, dy) == 0 : held == static_cast<plat::COLORREF>(kShowColourKey);
-        const plat::COLORREF under = empty ? plat::GetPixel(scene, sceneX + x, sceneY) : held;
+        const int32_t lineX = piece.Left + x;
+        const bool pieceShown = shown && lineX >= t.TbgFrom && lineX < t.TbgTo;
+        const plat::COLORREF under = pieceShown ? over : plat::GetPixel(scene, sceneX + x, sceneY);
         plat::SetPixelV(dst, c.x + x, dy,
                         plat::RGB(mix(plat::GetRValue(under), plat::GetRValue(over), weight),
                                   mix(plat::GetGValue(under), plat::GetGValue(over), weight),
@@ -155,11 +153,8 @@ void blendPieceRow(const TrainRec& t, const LayerPiece& piece, const LayerPiece&
     if (surfaceDc != 0) lv::ReleaseDDC(c.surface, surfaceDc);
 }
 
-// Rows from height `from` up to `to` of the copy as the frame shows them without the snow:
-// empty (transparent, or the key colour), the piece's own rows where the line shows its
-// temporary background (the trains passing there stay out of the snow).
-void uncoverCopyRows(const TrainRec& t, const LayerPiece& piece, const LayerPiece& copy, int32_t from, int32_t to,
-                     int32_t site) {
+// Rows from height `from` up to `to` of the copy emptied (transparent, or the key colour).
+void clearCopyRows(const TrainRec& t, const LayerPiece& copy, int32_t from, int32_t to) {
     const int32_t lo = std::max(from, 0);
     const int32_t hi = std::min(to, t.VehicleHeight);
     const int32_t w = copy.Right - copy.Left;
@@ -167,17 +162,26 @@ void uncoverCopyRows(const TrainRec& t, const LayerPiece& piece, const LayerPiec
     const CopyPlace c = placeOf(copy);
     const int32_t row = t.VehicleHeight - hi;
     if (c.surface != 0) {
-        lv::FillSurface(c.surface, 0, row, w, hi - lo, static_cast<uint32_t>(displayState().KeyPixel), 0, site);
+        lv::FillSurface(c.surface, 0, row, w, hi - lo, static_cast<uint32_t>(displayState().KeyPixel), 0,
+                        kSiteGrowRows);
     } else {
-        CopyRectEx(c.dc, c.mask, c.x, c.y + row, w, hi - lo, 0, 0, 0, 0, kBlackPictureAndMask, 1, 0, 0, site);
+        CopyRectEx(c.dc, c.mask, c.x, c.y + row, w, hi - lo, 0, 0, 0, 0, kBlackPictureAndMask, 1, 0, 0, kSiteGrowRows);
     }
-    if ((t.LayerFlags & layer_flag::kTemporary) != 0) copyPieceRows(t, piece, copy, lo, hi, site, t.TbgFrom, t.TbgTo);
 }
 
-// The copy starts as the frame shows the piece's place, with the lowest `from` rows of the
-// piece in it.
+// The copy starts empty (transparent, or the key colour of a surface), the lowest `from`
+// rows of the piece in it.
 void fillCopy(const TrainRec& t, const LayerPiece& piece, const LayerPiece& copy, int32_t from) {
-    uncoverCopyRows(t, piece, copy, 0, t.VehicleHeight, kSiteFirstCopy);
+    const int32_t w = piece.Right - piece.Left;
+    if (w < 1 || !copyReady(copy)) return;
+    const CopyPlace c = placeOf(copy);
+    if (c.surface != 0) {
+        lv::FillSurface(c.surface, 0, 0, w, t.VehicleHeight, static_cast<uint32_t>(displayState().KeyPixel), 0,
+                        kSiteFirstCopy);
+    } else {
+        CopyRectEx(c.dc, c.mask, c.x, c.y, w, t.VehicleHeight, 0, 0, 0, 0, kBlackPictureAndMask, 1, 0, 0,
+                   kSiteFirstCopy);
+    }
     if (from > 0) copyPieceRows(t, piece, copy, 0, from, kSiteFirstCopy);
 }
 
@@ -259,7 +263,7 @@ void PaintEffectLayer(TrainRec& train, int32_t stepMs, int32_t yOffset) {
         if (!copyReady(copy)) continue;
         if (old < top) copyPieceRows(train, piece, copy, old, top, kSiteGrowRows);
         // Snow that melts leaves the rows above its level empty again.
-        if (top <= old) uncoverCopyRows(train, piece, copy, top, old + 1, kSiteGrowRows);
+        if (top <= old) clearCopyRows(train, copy, top, old + 1);
         if (smooth && fraction > 0) blendPieceRow(train, piece, copy, top, fraction);
     }
     // The page being drawn shows the changed rows at once; the others catch up by their marks.

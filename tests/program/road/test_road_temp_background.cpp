@@ -117,31 +117,41 @@ TEST(RoadTempBackground, LyingSnowStartingOverItsPicturesKeepsThemOnTheScreen) {
     const std::string fromTen = "TB=[GROW:F=10;TO=30;T=20]";
     road::WriteFile("tggrow.ttt", road::DemoHead(5) + "M=SIMPLE;C=E40;V=8;D=R;" + tg + ";" + fromRail +
                                       "\n$SCENE\n"
-                                      "$PATH Y=80;D=R;" +
+                                      "$PATH Y=80;D=R;NL;" +
                                       tg + "\nM=SIMPLE;C=E40;V=8;" + fromTen +
                                       "\n$ENDPATH\n"
-                                      "$PATH Y=250;D=R\nM=SIMPLE;C=E40;V=8;" +
+                                      "$PATH Y=250;D=R;NL\nM=SIMPLE;C=E40;V=8;" +
                                       tg + ";" + fromRail + "\n$ENDPATH\n$ENDSCENE\n");
     // The picture stands at columns 380..419 of its line, rows 0..29 above the rail: until
-    // the train comes, every row of it shows, above the snow's level as below it.
-    std::map<std::string, int> before;
-    std::vector<std::string> lost;
+    // the train comes, every row of it shows, above the snow's level as below it; once the
+    // train has passed, only the snow lies there.
+    std::map<std::string, int> before, after;
+    std::vector<std::string> wrong;
     const road::Run run = road::RunScript("tggrow.ttt", 900, [&](const road::Frame& f) {
         for (int32_t t : road::TrainsWithPictures()) {
-            if (!Painted(t) || Front(t) >= 370) continue;
+            const bool coming = Front(t) < 370;
+            if (!Painted(t) || (!coming && Rear(t) <= 430)) continue;
             const yov::TrainRec& r = yov::trains().at(t);
             ASSERT_NE(r.GrowPieceCount, 0) << "the snow grows";
+            const int32_t snow = static_cast<int32_t>(r.GrowDrawn);  // whole rows of snow on the screen
             std::string rows;
-            for (int32_t y = 1; y <= 30; y += 3) {
-                if (f.Pixel(r.OriginX + 400, r.OriginY - y) != kBlue) rows += " " + std::to_string(y);
+            for (int32_t y = 1; y <= 30; ++y) {
+                const bool blue = f.Pixel(r.OriginX + 400, r.OriginY - y) == kBlue;
+                const bool wanted = coming || y <= snow;
+                if (blue != wanted && (coming || y != snow + 1)) rows += " " + std::to_string(y);  // the edge blends
             }
-            if (!rows.empty()) lost.push_back(PlaceOf(t) + " frame " + std::to_string(f.number) + ", rows" + rows);
-            ++before[PlaceOf(t)];
+            if (!rows.empty())
+                wrong.push_back(PlaceOf(t) + (coming ? " before" : " after") + " the train, frame " +
+                                std::to_string(f.number) + ", rows" + rows);
+            ++(coming ? before : after)[PlaceOf(t)];
         }
     });
     EXPECT_EQ(run.log, "");
-    for (const char* place : {"line", "path header", "path line"}) EXPECT_GT(before[place], 0) << place;
-    EXPECT_TRUE(lost.empty()) << lost.size() << " frames, the first: " << lost.front();
+    for (const char* place : {"line", "path header", "path line"}) {
+        EXPECT_GT(before[place], 0) << place;
+        EXPECT_GT(after[place], 0) << place;
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " frames, the first: " << wrong.front();
 }
 
 }  // namespace
