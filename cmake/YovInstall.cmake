@@ -13,7 +13,7 @@ install(TARGETS yov RUNTIME DESTINATION ${YOV_INSTALL_HOME})
 # A library is read, not run: no execute bits.
 install(TARGETS lumvatek LIBRARY DESTINATION ${YOV_INSTALL_HOME}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/builtin ${PROJECT_SOURCE_DIR}/data/demo
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/builtin ${PROJECT_SOURCE_DIR}/data/demo ${PROJECT_SOURCE_DIR}/data/scenes
         DESTINATION ${YOV_INSTALL_HOME}/data)
 # The help pages; the rest of doc/ is for the project's developers.
 file(GLOB YOV_HELP_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/*.htm)

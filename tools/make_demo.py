@@ -162,13 +162,13 @@ DESCRIPTIONS = [
 ]
 
 
-def stock_text(categories):
+def stock_text(categories, descriptions=DESCRIPTIONS, what="the Yov demo scene", generator="tools/make_demo.py"):
     sky = PALETTE[INDEX["sky5"]][1]
     entries = sum(len(items) for _, _, items in categories)
     lines = [
-        "# Stock of the Yov demo scene; written by tools/make_demo.py, do not edit by hand.",
+        "# Stock of %s; written by %s, do not edit by hand." % (what, generator),
         "$AUTHCNT 1",
-        "$AUTHK K=%s;S=Yov;N=The Yov project;D=Our own artwork, drawn by tools/make_demo.py;" % AUTHOR,
+        "$AUTHK K=%s;S=Yov;N=The Yov project;D=Our own artwork, drawn by %s;" % (AUTHOR, generator),
         "$IMGY %d" % IMGY,
         "$BACKGROUND R=%d;G=%d;B=%d" % sky,
         "$TXTEND",
@@ -183,7 +183,7 @@ def stock_text(categories):
         "",
         "$DESCKEYCNT 5",
         "$DESCVALCNT 3",
-        "$DESCCNT %d" % len(DESCRIPTIONS),
+        "$DESCCNT %d" % len(descriptions),
         "$DESCKEY K=TRACTION;N=Traction;S=N;L=Y;",
         "$DESCVALUE K=E;S=electric;N=Electric",
         "$DESCVALUE K=D;S=diesel;N=Diesel",
@@ -194,7 +194,7 @@ def stock_text(categories):
         "$DESCKEY K=LOAD;N=Payload;U=t;S=N;L=Y;",
         "",
     ]
-    for names, text in DESCRIPTIONS:
+    for names, text in descriptions:
         lines.append("$DESC " + names)
         lines += text
         lines.append("")

@@ -139,12 +139,18 @@ void LoadDoorPicture(uint8_t kind, const VehicleItem& item) {
     if (s.BufDC != 0) {
         const plat::HDC dc{static_cast<uint32_t>(s.BufDC)};
         const plat::HDC mdc{static_cast<uint32_t>(s.BufMaskDC)};
-        FillRectColor(dc, mdc, s.BufX, s.BufY, frameW * frames, h, currentCanvas().colour, plat::BLACKNESS, 18005);
+        const CurrentCanvas& c = currentCanvas();
+        FillRectColor(dc, mdc, s.BufX, s.BufY, frameW * frames, h, c.colour, plat::BLACKNESS, 18005);
         const int32_t door0 = x - frameX;  // the doorway's column inside a frame
         for (int32_t k = 0; k < frames; ++k) {
             const int32_t fx = k * frameW;
             const int32_t shift = static_cast<int32_t>((int64_t{k} * (sideBits == 2 ? w / 2 : w)) / (frames - 1));
-            if (!outer)
+            // A frame takes the vehicle's place, its mask too: where an outer leaf has slid
+            // away, the vehicle's own doorway and wall show, not what stands behind the train.
+            if (outer)
+                CopyRectEx(s.BufDC, s.BufMaskDC, s.BufX + fx, s.BufY, frameW, h, static_cast<int32_t>(c.pictureDc.id),
+                           static_cast<int32_t>(c.maskDc.id), a.x + frameX, a.y + y, 1, 1, 0, 0, 12031);
+            else
                 FillRectColor(dc, mdc, s.BufX + fx + door0, s.BufY, w, h, kDoorwayColour, plat::WHITENESS, 18005);
             const int32_t lo = outer ? 0 : door0;
             const int32_t hi = outer ? frameW : door0 + w;

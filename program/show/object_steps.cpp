@@ -12,8 +12,11 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/number_text.h"
+#include "program/core/startup/program_state.h"
 #include "program/core/texts/program_error.h"
+#include "program/core/texts/script_place.h"
 #include "program/scene/picture_slot.h"
+#include "program/scene/script_reader.h"
 #include "program/show/object_motion.h"
 #include "program/show/part_anims.h"
 #include "program/trains/show_queues.h"
@@ -464,12 +467,18 @@ void CheckWait(int32_t train) {
             return;
         }
         std::u16string token;
+        // Set once the token is off the text: a token that cannot be read goes alone, a text
+        // that cannot be cut into tokens (a bracket left open) goes whole.
+        bool cut = false;
         try {
+            // A message of the readers names the train's script line.
+            const ScriptPlaceScope place(scriptReader().PlaceOf(t.Line));
             const std::u16string text = t.WaitText;
             int32_t pos = 1;
             const int32_t end = static_cast<int32_t>(text.size()) + 1;
             token = paramParser().GetNextToken(text, pos, end, u",;");
             rec(train).WaitText = pos < end ? text.substr(static_cast<size_t>(pos - 1)) : std::u16string();
+            cut = true;
             if (!token.empty() &&
                 std::u16string_view(u"(0123456789").find(token.front()) != std::u16string_view::npos) {
                 const double s = paramParser().EvalRelativeValue(token).number();
@@ -482,10 +491,14 @@ void CheckWait(int32_t train) {
                 continue;
             }
         } catch (const ProgramError& e) {
-            if (e.number() == error_number::kReported) throw;
-            // A text that cannot be read is dropped, so that the train goes on.
-            WriteErrorLog(e.description() + u" (wait text of line " + decimal(rec(train).Line) + u")");
-            rec(train).WaitText.clear();
+            // A stop cuts the show short with an error already reported: it goes on to the
+            // main loop.
+            if (e.number() == error_number::kReported && programState().run.StopRequest != 0) throw;
+            // The train goes on; during a show the reader has logged the message with the
+            // line already.
+            if (e.number() != error_number::kReported)
+                WriteErrorLog(e.description() + u" (wait text of line " + decimal(rec(train).Line) + u")");
+            if (!cut) rec(train).WaitText.clear();
             continue;
         }
         const std::u16string word = plat::ucase(token);

@@ -13,6 +13,7 @@
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
+#include "program/core/texts/script_place.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/msgbox.h"

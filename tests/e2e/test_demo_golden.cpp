@@ -148,11 +148,11 @@ TEST(DemoGolden, ThreeThousandFramesOfTheDemoRepeatExactly) {
     for (const std::string& s : run.sums) all += "\"" + s + "\", ";
     const std::vector<std::string> pinned = {
         "78d580152cc33c52", "b6a5445d9990e1f8", "b7a6f3d520f05942", "0af59d14c3a55a6e", "8c84d84f34604780",
-        "edee7932c366ec6c", "377921462bf6273b", "377921462bf6273b", "20a0a63cd67656d7", "bc02784823e2ee3b",
-        "b866ce24f4f5f6e7", "66e23fbf8839efe3", "b6657b0ed0276d6d", "cfeda4465d6c87eb", "d0f14c81586798d9",
-        "7ee613ba425b78e9", "9753508e4414501f", "045878f651f51d15", "4ccfc841359ad59d", "650e45634ffdda6f",
-        "f160e4a9d0300b47", "23bb05c7eecc5118", "4001ee730604a524", "32604e5c3b0233e7", "332bd1ceac26c9c1",
-        "6ecad876a2e86525", "0bf38052da58f266", "16c4883cd312c4d3", "18d7c4d471bade6e", "b74a405bd9f7b944"};
+        "edee7932c366ec6c", "377921462bf6273b", "377921462bf6273b", "a416ecffb67651cd", "290c99dea664d875",
+        "f918a3bf558e9b8d", "77af701ee5a5afed", "5f997a877f4d4251", "834221aa7b987857", "bb05d68d92639afd",
+        "f47d8f98665dacb3", "0792b2394cef7123", "7d2c3b47d25a968b", "1714adaa38a28f91", "5ae89a0de26eb9d1",
+        "1af5fa9c1ca42f8d", "d981aadbf12fb6e0", "a51c144d580b48a2", "8402cf36f06c1deb", "c3337421ee07dd65",
+        "9ad229f73467ed81", "c748d8c859f49e7e", "43fd91edda33150d", "38d33bd7ab736b34", "ab19a9d60a3c75c8"};
     EXPECT_EQ(run.sums, pinned) << all;
 }
 

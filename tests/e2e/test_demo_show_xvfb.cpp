@@ -30,30 +30,7 @@ constexpr int kSeconds = 20;
 constexpr int kStillAbove = kHeight - 140 - 60 - 30;
 constexpr uint32_t kEscapeSym = 0xff1b;
 
-// The show window: a mapped top-level window of the show's size.
-xcb_window_t findShowWindow(xcb_connection_t* c) {
-    for (const xvfb_test::ShownWindow& w : xvfb_test::shownWindows(c)) {
-        if (w.width == kWidth && w.height == kHeight) return w.window;
-    }
-    return 0;
-}
-
-// The window's pixels, 0x00RRGGBB, row by row; empty when it cannot be read.
-std::vector<uint32_t> grab(xcb_connection_t* c, xcb_window_t w) {
-    xcb_get_image_reply_t* image =
-        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, kWidth, kHeight, ~0u), nullptr);
-    std::vector<uint32_t> pixels;
-    if (image == nullptr) return pixels;
-    const int length = xcb_get_image_data_length(image);
-    if (length >= kWidth * kHeight * 4) {
-        const uint8_t* data = xcb_get_image_data(image);
-        pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = uint32_t{data[4 * i]} | uint32_t{data[4 * i + 1]} << 8 | uint32_t{data[4 * i + 2]} << 16;
-    }
-    std::free(image);
-    return pixels;
-}
+std::vector<uint32_t> grab(xcb_connection_t* c, xcb_window_t w) { return xvfb_test::grabWindow(c, w, kWidth, kHeight); }
 
 void save(const std::vector<uint32_t>& pixels, const char* name) {
     QImage image(reinterpret_cast<const uchar*>(pixels.data()), kWidth, kHeight, QImage::Format_RGB32);
@@ -85,31 +62,15 @@ TEST(DemoShow, RunsInAWindowMovesOnlyWhereTrainsRunAndEndsOnEsc) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
-    for (const char* add : {"/addcnf", "/addstk"}) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QString(YOV_BIN_DIR) + "/yov",
-                {add, add[4] == 'c' ? YOV_DEMO_DATA "/demo.ttt" : YOV_DEMO_DATA "/demo.stk"});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        ASSERT_EQ(p.exitCode(), 0);
-    }
-
+    ASSERT_TRUE(xvfb_test::addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk"));
     QProcess yov;
-    yov.setProcessEnvironment(env);
-    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/w"});
-    ASSERT_TRUE(yov.waitForStarted(5000));
-    xcb_window_t window = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (window == 0 && waited.elapsed() < 20000 && yov.state() == QProcess::Running) {
-        yov.waitForFinished(100);
-        window = findShowWindow(c);
-    }
+    const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, kWidth, kHeight);
     ASSERT_NE(window, 0u) << "no show window; stderr: " << yov.readAllStandardError().toStdString();
 
     // The scene is drawn once the sky above the tracks has more than the window's first colour
     // (a slow start, as under a sanitizer, shows the bare window for a while).
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     for (bool drawn = false; !drawn && waited.elapsed() < 20000 && yov.state() == QProcess::Running;) {
         const std::vector<uint32_t> first = grab(c, window);
         drawn = !first.empty() && std::any_of(first.begin(), first.begin() + kStillAbove * kWidth,

@@ -159,4 +159,61 @@ inline std::vector<ShownWindow> shownWindows(xcb_connection_t* c) {
     return shown;
 }
 
+// The first shown top-level window of that size: the show window of a windowed show.
+inline xcb_window_t windowOfSize(xcb_connection_t* c, int width, int height) {
+    for (const ShownWindow& w : shownWindows(c)) {
+        if (w.width == width && w.height == height) return w.window;
+    }
+    return 0;
+}
+
+// A window's pixels, 0x00RRGGBB, row by row; empty when it cannot be read.
+inline std::vector<uint32_t> grabWindow(xcb_connection_t* c, xcb_window_t w, int width, int height) {
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<uint16_t>(width),
+                                          static_cast<uint16_t>(height), ~0u),
+                            nullptr);
+    std::vector<uint32_t> pixels;
+    if (image == nullptr) return pixels;
+    const int length = xcb_get_image_data_length(image);
+    if (length >= width * height * 4) {
+        const uint8_t* data = xcb_get_image_data(image);
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint32_t{data[4 * i]} | uint32_t{data[4 * i + 1]} << 8 | uint32_t{data[4 * i + 2]} << 16;
+    }
+    std::free(image);
+    return pixels;
+}
+
+// Puts a script and a stock first in the recent files of a yov of that environment, as a user
+// does (`yov /addcnf`, `yov /addstk`); false when yov refuses either.
+inline bool addRecentFiles(const QProcessEnvironment& env, const QString& script, const QString& stock) {
+    for (const QStringList& add : {QStringList{"/addcnf", script}, QStringList{"/addstk", stock}}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QString(YOV_BIN_DIR) + "/yov", add);
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
+    }
+    return true;
+}
+
+// Starts `yov /w` of that environment and waits up to 20 s for its show window, a shown
+// window of the given size; 0 when none came.
+inline xcb_window_t startWindowedShow(QProcess& yov, const QProcessEnvironment& env, xcb_connection_t* c, int width,
+                                      int height) {
+    yov.setProcessEnvironment(env);
+    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/w"});
+    if (!yov.waitForStarted(5000)) return 0;
+    xcb_window_t window = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (window == 0 && waited.elapsed() < 20000 && yov.state() == QProcess::Running) {
+        yov.waitForFinished(100);
+        window = windowOfSize(c, width, height);
+    }
+    return window;
+}
+
 }  // namespace xvfb_test

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "program/core/startup/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/startup.h"
+#include "program/scene/script_reader.h"
 #include "program/show/sections.h"
 #include "program/show_data/display_state.h"
 #include "program/show/frame_step.h"
@@ -182,13 +184,36 @@ uint32_t Frame::Pixel(int32_t x, int32_t y) const { return plat::GetPixel(plat::
 
 bool Frame::SavePng(const std::string& path) const { return yov::SaveDcAsPng(dc, width, height, path); }
 
+Pixels::Pixels(const Frame& f) : width(std::max(f.width, 0)), height(std::max(f.height, 0)) {
+    px.assign(static_cast<size_t>(width) * height, 0xFFFFFFFFu);
+    const plat::HDC dc = plat::HDC::FromValue(f.dc);
+    plat::PixelAccess a;
+    if (plat::AccessPixels(plat::GetCurrentBitmap(dc), a) && a.bitsPerPixel == 32 && a.width >= width &&
+        a.height >= height) {
+        for (int32_t y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(a.topRow + y * a.stride);
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t bgr = row[x];  // blue, green, red, 0 in memory
+                px[static_cast<size_t>(y) * width + x] = (bgr & 0xFF00u) | (bgr >> 16 & 0xFFu) | (bgr & 0xFFu) << 16;
+            }
+        }
+        return;
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) px[static_cast<size_t>(y) * width + x] = f.Pixel(x, y);
+}
+
 Run RunScript(const std::string& scriptName, int frames, const std::function<void(const Frame&)>& observer,
               const RunOptions& options) {
     yov::WireProgram();
     yov::programState().road.ProgramKey = u"Software\\Vantrel\\Yov";
-    yov::SaveRegString(u"Conf01", plat::utf8ToUtf16(Folder() + scriptName));
+    const std::string script = !scriptName.empty() && scriptName.front() == '/' ? scriptName : Folder() + scriptName;
+    yov::SaveRegString(u"Conf01", plat::utf8ToUtf16(script));
     yov::SaveRegString(u"Stock01", plat::utf8ToUtf16(options.stock.empty() ? DemoFile("demo.stk") : options.stock));
     for (const auto& [name, value] : options.settings) yov::SaveRegString(name, value);
+    for (const auto& [key, value] : options.scriptOptions) yov::SaveRegNumber(key, value, u"\\Option");
+    // The reader keeps a seed from one read to the next; the script's own "$RANDOMIZE" wins.
+    if (options.randomSeed != 0) yov::scriptReader().S.RandomSeed = options.randomSeed;
 
     // The injected clock and presentation, as long as the process lives (one run per child).
     static program_test::SteppedClock clock;

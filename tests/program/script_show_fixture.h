@@ -68,11 +68,28 @@ struct Frame {
     bool SavePng(const std::string& path) const;
 };
 
+// A copy of a frame's pixels (0x00BBGGRR), for tests that read many of them.
+struct Pixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> px;
+    explicit Pixels(const Frame& f);
+    // 0xFFFFFFFF outside the frame.
+    uint32_t at(int32_t x, int32_t y) const {
+        return x >= 0 && y >= 0 && x < width && y < height ? px[static_cast<size_t>(y) * width + x] : 0xFFFFFFFFu;
+    }
+};
+
 struct RunOptions {
     std::string stock;  // "Stock01"; empty: the demo's stock
     // Further settings stored before the start, as the settings dialog would.
     std::vector<std::pair<std::u16string, std::u16string>> settings;
     std::u16string commandLine = u"/w";
+    // The script's options (its $OPT keys) as the settings dialog stores them: 0 off, 1 on.
+    std::vector<std::pair<std::u16string, int32_t>> scriptOptions;
+    // A seed for the show's random numbers, as "$RANDOMIZE" gives one, for a script that
+    // names none (a bundled scene runs differently at every show); 0: the script's own.
+    int32_t randomSeed = 0;
 };
 
 struct Run {
@@ -81,7 +98,8 @@ struct Run {
     std::string log;    // the error log's text
 };
 
-// Runs the scene script of the scratch folder for `frames` presented frames (then asks the
+// Runs the scene script of the scratch folder (or the one of a full path, beside its own stock
+// and pictures) for `frames` presented frames (then asks the
 // show to stop, as Esc would), calling `observer` after each; the train records, the run
 // queue and the section records are the program's own (yov::trains(), yov::runQueue(),
 // yov::sectRec()). Once per child.

@@ -165,6 +165,21 @@ protected:
                         s.FrameWidth, s.FrameHeight);
     }
 
+    // Frame k of a slot as its pixels' colours, row by row, 0xFFFFFFFF where it is transparent.
+    static std::vector<uint32_t> FrameColours(int32_t slot, int k) {
+        const yov::PictureSlot& s = yov::pictureSlots()[slot];
+        const yov::SlotFrame& f = s.Frames.at(static_cast<size_t>(k));
+        const plat::HDC dc{static_cast<uint32_t>(f.DC)};
+        const plat::HDC mask{static_cast<uint32_t>(f.MaskDC)};
+        std::vector<uint32_t> colours;
+        for (int r = 0; r < s.FrameHeight; ++r)
+            for (int c = 0; c < s.FrameWidth; ++c)
+                colours.push_back(mask.id != 0 && plat::GetPixel(mask, f.X + c, f.Y + r) == 0
+                                      ? 0xFFFFFFFFu
+                                      : plat::GetPixel(dc, f.X + c, f.Y + r));
+        return colours;
+    }
+
     std::map<int32_t, std::vector<std::string>> byOffset_;
     int32_t stockFile_ = 0;
     int32_t part_ = 0;

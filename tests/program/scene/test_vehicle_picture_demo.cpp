@@ -2,6 +2,7 @@
 // doors, pantographs, lamps and the running number come from the descriptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -104,7 +105,12 @@ TEST_F(DemoVehicles, DoorsOpenInFiveFramesAndThePantographRises) {
         const yov::PictureSlot& slot = yov::pictureSlots()[s];
         if (slot.Name == u"|DOOR: ") {
             EXPECT_EQ(slot.LastFrame, 4);
-            EXPECT_NE(Frame(s, 0), Frame(s, 4)) << "closed and open differ";
+            // The railcar's outer doors slide over its wall and open onto its own doorway.
+            const uint32_t doorway = plat::RGB(28, 26, 30);
+            const std::vector<uint32_t> closed = FrameColours(s, 0), open = FrameColours(s, 4);
+            EXPECT_EQ(std::count(closed.begin(), closed.end(), doorway), 0) << "closed";
+            EXPECT_GT(std::count(open.begin(), open.end(), doorway), 0) << "open";
+            EXPECT_EQ(std::count(open.begin(), open.end(), 0xFFFFFFFFu), 0) << "no hole through the railcar";
         } else if (slot.Name == u"|PAN:B") {
             EXPECT_EQ(slot.LastFrame, 3);
             EXPECT_NE(Frame(s, 0), Frame(s, 3)) << "lowered and raised differ";

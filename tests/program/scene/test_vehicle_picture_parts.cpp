@@ -89,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         DoorCase{"InnerLeft", u"[DIL:C=LEAF;X=3;Y=1;N=3]", 3, {{"rc", "rc"}, {"ck", "ck"}, {"kk", "kk"}}},
         DoorCase{"InnerRight", u"[DIR:C=LEAF;X=3;Y=1;N=3]", 3, {{"rc", "rc"}, {"kr", "kr"}, {"kk", "kk"}}},
         DoorCase{"InnerDouble", u"[DID:C=LEAF;X=3;Y=1;N=2]", 3, {{"rc", "rc"}, {"kk", "kk"}}},
-        DoorCase{"OuterLeft", u"[DOL:C=LEAF;X=3;Y=1;N=3]", 1, {{"__rc", "__rc"}, {"_rc_", "_rc_"}, {"rc__", "rc__"}}},
-        DoorCase{"OuterLeftMirrored", u"[DOLM:C=LEAF;X=3;Y=1;N=2]", 1, {{"__cr", "__cr"}, {"cr__", "cr__"}}},
+        // An outer door slides over the wall beside it, which shows where the leaf is not.
+        DoorCase{"OuterLeft", u"[DOL:C=LEAF;X=3;Y=1;N=3]", 1, {{"ggrc", "bbrc"}, {"grcg", "brcg"}, {"rcgg", "rcgg"}}},
+        DoorCase{"OuterLeftMirrored", u"[DOLM:C=LEAF;X=3;Y=1;N=2]", 1, {{"ggcr", "bbcr"}, {"crgg", "crgg"}}},
         DoorCase{"ColourDoor", u"[DIR:C=#FF0000;X=2;Y=0;W=2;H=2;N=2]", 2, {{"rr", "rr"}, {"kk", "kk"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

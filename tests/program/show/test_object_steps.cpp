@@ -96,6 +96,7 @@ TEST_F(ObjectSteps, WaitTexts) {
         {"no time does not stall", u"0,[A", false, {}, {u"A"}, 0},
         {"tenths of a second", u"0.4", false, {2}, {}, 0},
         {"an unreadable text is dropped", u"(1,[A", false, {}, {}, 0},
+        {"a wait that is no number goes alone", u"4s,[A", false, {}, {u"A"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
