@@ -2,7 +2,7 @@
 # The screen-saver install puts every file where the daemons look, the installed program runs
 # from there through its links and finds its help pages beside itself, --uninstall leaves the
 # tree as it found it (folders that were there before included), and the Debian package holds
-# the same files in the same places as the install under /usr.
+# the same files in the same places as the install under /usr, and is clean by Debian's rules.
 # Usage: check_install.sh <source tree> <build folder>
 set -eu
 src=$1 build=$2
@@ -65,8 +65,16 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && [ -f "$build
     [ "$(listing "$stage/unpacked")" = "$(listing "$usr")" ] || say "the package and the install differ:
 $(diff <(listing "$usr") <(listing "$stage/unpacked") || true)"
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || say "the package's dependencies lack Qt: $(dpkg-deb -f "$deb" Depends)"
+    if command -v lintian >/dev/null; then
+      # Errors and warnings only; lintian's notes on roots and pedantry are not the package's.
+      found=$(lintian --no-cfg "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+      [ -z "$found" ] || say "lintian finds faults in the package:
+$found"
+    fi
   else
-    say "cpack failed: $(tail -5 "$stage/cpack.log")"
+    # The whole log: cpack's closing lines only say that a step failed, not why.
+    say "cpack failed:
+$(cat "$stage/cpack.log")"
   fi
 fi
 exit $fail
