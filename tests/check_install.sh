@@ -47,6 +47,28 @@ if ! (cd "$stage/files" && YOV_CONFIG_HOME="$stage/config" "$root/usr/local/bin/
 fi
 grep -qi '"Conf01"="[^"]*a\.ttt"' "$stage/config/registry.reg" 2>/dev/null || say "the installed program stored nothing"
 
+# The first start of the installed screen saver, before anything is chosen, on a virtual
+# screen as a daemon starts it: the demo scene fills the screen (the preview it stood in for
+# is a small train on black).
+if command -v xvfb-run >/dev/null && command -v import >/dev/null; then
+  mkdir "$stage/first"
+  # shellcheck disable=SC2016
+  mean=$(YOV_CONFIG_HOME="$stage/first/config" TMP="$stage/first" xvfb-run -a -s "-screen 0 640x400x24" sh -c '
+    "$0" --root & pid=$!
+    mean=0
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      sleep 1
+      import -window root "$1" 2>/dev/null || continue
+      mean=$(convert "$1" -colorspace Gray -format "%[fx:int(100*mean)]" info:)
+      [ "$mean" -gt 30 ] && break
+    done
+    kill "$pid"
+    wait "$pid" || echo "yov ended with status $?"
+    echo "$mean"' "$root/usr/local/bin/yov" "$stage/first/shot.png" 2>&1)
+  [ "$(echo "$mean" | tail -1)" -gt 30 ] 2>/dev/null || say "the first start shows no scene (brightness in %, the preview's is 1): $mean"
+  case $mean in *"ended with status"*) say "the first start did not end cleanly: $mean" ;; esac
+fi
+
 # Installing again over it, then taking it away: the tree is as it was, to the folder.
 DESTDIR="$root" PREFIX=/usr/local YOV_BUILD="$build" bash "$src/tools/install-screensaver.sh" >/dev/null
 DESTDIR="$root" PREFIX=/usr/local bash "$src/tools/install-screensaver.sh" --uninstall >/dev/null
