@@ -18,6 +18,26 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # xvfb-run's, known only inside it).
   say='echo "No display: the show runs on the invisible virtual screen $DISPLAY (Xvfb); Ctrl+C ends it;'
   say+=' a screenshot from another shell: DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY import -window root shot.png"'
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$say"'; exec "$0" /w' "$yov"
+  # Ctrl+C goes to the terminal's whole foreground group: the virtual screen would die with
+  # the show still on it. So the screen and the show run in a session of their own; Ctrl+C
+  # (or the terminal closing) reaches this script alone, which ends the show; the show ends
+  # with status 0, and then xvfb-run takes the screen away.
+  own=$(mktemp -d)
+  setsid xvfb-run -a -s "-screen 0 1280x800x24" bash -c "$say"'; echo $$ >"$1"; exec "$0" /w' "$yov" "$own/pid" &
+  run=$!
+  end_show() {
+    if [ -s "$own/pid" ]; then kill -TERM "$(cat "$own/pid")" 2>/dev/null || true
+    else kill -TERM -- "-$run" 2>/dev/null || true; fi
+  }
+  trap end_show INT TERM HUP
+  status=0
+  wait "$run" || status=$?
+  # A signal taken above cuts the wait short: wait again for the show's own status.
+  while kill -0 "$run" 2>/dev/null; do
+    status=0
+    wait "$run" || status=$?
+  done
+  rm -rf "$own"
+  exit "$status"
 fi
 exec "$yov" /w
