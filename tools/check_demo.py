@@ -7,8 +7,9 @@ with status 0, then the virtual screen).
 The command runs on a terminal of its own (a pseudo-terminal), so Ctrl+C is the terminal's:
 SIGINT to its whole foreground process group, as a keyboard sends it.
 
-Usage: tools/check_demo.py [--shots FOLDER] [--timeout SECONDS]
+Usage: tools/check_demo.py [--shots FOLDER] [--timeout SECONDS] [SCENE SCRIPT]
   --shots    keep the screenshots there (default: a scratch folder, removed after)
+  SCRIPT     handed to the demo command (another scene of data/demo)
   --timeout  for the start, the build included (default 1200)
 """
 import argparse
@@ -29,14 +30,14 @@ LINE = re.compile(r"No display: .*a screenshot from another shell: (DISPLAY=\S+ 
 
 
 class Demo:
-    def __init__(self):
+    def __init__(self, arguments):
         env = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
             env.pop(name, None)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(ROOT)
-            os.execvpe("bash", ["bash", "tools/demo.sh"], env)
+            os.execvpe("bash", ["bash", "tools/demo.sh"] + arguments, env)
         self.out = b""
         self.status = None
 
@@ -92,11 +93,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--shots")
     parser.add_argument("--timeout", type=float, default=1200)
+    parser.add_argument("script", nargs="?")
     args = parser.parse_args()
     shots = args.shots or tempfile.mkdtemp()
     os.makedirs(shots, exist_ok=True)
     faults = []
-    demo = Demo()
+    demo = Demo([os.path.abspath(args.script)] if args.script else [])
     try:
         end = time.monotonic() + args.timeout
         match = None

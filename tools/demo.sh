@@ -3,7 +3,15 @@
 # tests and benchmarks wait for tools/test.sh) and runs a windowed show of the bundled demo
 # scene. The demo keeps its own settings (build/demo-config), so the user's settings and
 # recent-file lists are left alone. Without a display it runs on a virtual one (Xvfb).
+# Usage: tools/demo.sh [SCENE SCRIPT [STOCK]]
+#   another scene script (data/demo/snow.ttt), with the demo's stock unless a stock is named
 set -euo pipefail
+# Names as the caller wrote them, from the caller's folder.
+script=$(realpath -m "${1:-$(dirname "$0")/../data/demo/demo.ttt}")
+stock=$(realpath -m "${2:-$(dirname "$0")/../data/demo/demo.stk}")
+for file in "$script" "$stock"; do
+  [ -f "$file" ] || { echo "tools/demo.sh: there is no file $file" >&2; exit 1; }
+done
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake --preset release >/dev/null
@@ -11,8 +19,8 @@ cmake --build --preset release --target yov lumvatek
 export YOV_CONFIG_HOME="$PWD/build/demo-config"
 yov=build/release/bin/yov
 # The show plays the script and stock at the top of the recent-file lists.
-"$yov" /addcnf "$PWD/data/demo/demo.ttt"
-"$yov" /addstk "$PWD/data/demo/demo.stk"
+"$yov" /addcnf "$script"
+"$yov" /addstk "$stock"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Nothing of it shows, so say where it is and how to see it (the display and its key are
   # xvfb-run's, known only inside it).
