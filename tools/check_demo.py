@@ -36,6 +36,11 @@ class Demo:
             env.pop(name, None)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            # A shell at a terminal runs its command with the signals' own actions, whatever
+            # this run inherited (a job started in the background ignores SIGINT, and so
+            # would the demo under it).
+            for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP):
+                signal.signal(number, signal.SIG_DFL)
             os.chdir(ROOT)
             os.execvpe("bash", ["bash", "tools/demo.sh"] + arguments, env)
         self.out = b""
