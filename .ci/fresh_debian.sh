@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The README's set-up commands on a fresh Debian 12 machine, as a new user meets them. A bare
 # Debian root (debootstrap's minbase: nothing else installed) gets two copies of this clone:
-# root runs the README's test command in one (`bash tools/test.sh`, nothing else first), and a
-# normal user runs the README's demo command in the other, headless, through
-# tools/check_demo.py (the show draws, Ctrl+C ends it cleanly).
+# root runs the README's test command in one (`bash tools/test.sh`, nothing else first), then
+# tools/shuffled_tests.sh on that build, and a normal user runs the README's demo command in
+# the other, headless, through tools/check_demo.py (the show draws, Ctrl+C ends it cleanly).
 #
 # The bare root is made once and kept outside the clone, in $YOV_FRESH_CACHE (default
 # /var/cache/yov-ci), for 30 days; every run works on a new copy of it and removes that after.
@@ -142,8 +142,17 @@ if [ -n "$left" ]; then
 fi
 echo "The tests left root's error log, settings and caches alone."
 
+# The release tests in one process each, shuffled (two processes), beside the demo below.
+step "As root: bash tools/shuffled_tests.sh build/release, beside the demo"
+in_root root "bash tools/shuffled_tests.sh build/release" >"$root/root/shuffled.log" 2>&1 &
+shuffled=$!
+
 step "As a normal user, in the same root: bash tools/demo.sh, headless, then Ctrl+C"
 in_root tester "python3 tools/check_demo.py --shots /home/tester/shots"
+status=0
+wait "$shuffled" || status=$?
+cat "$root/root/shuffled.log"
+[ "$status" -eq 0 ] || exit "$status"
 if [ -n "$shots" ]; then
   mkdir -p "$shots"
   cp "$root"/home/tester/shots/*.png "$shots/"
