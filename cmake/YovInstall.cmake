@@ -34,24 +34,38 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/install/yov.desktop DESTINATION /usr/sh
 install(CODE "set(YOV_INSTALL_HOME \"${YOV_INSTALL_HOME}\")")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/YovInstallLinks.cmake)
 
+# What Debian asks of every package, in /usr/share/doc/yov: the copyright in its machine-readable
+# form, and the changelog, compressed (-n: the same bytes at every build).
+set(YOV_MAINTAINER "Yov developers <maintainers@users.noreply.c-seed-7304b080.example>")
+configure_file(${PROJECT_SOURCE_DIR}/data/install/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+set(YOV_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${YOV_CHANGELOG}
+                   COMMAND sh -c "gzip -9nc \"$0\" >\"$1\"" ${CMAKE_BINARY_DIR}/changelog ${YOV_CHANGELOG}
+                   DEPENDS ${CMAKE_BINARY_DIR}/changelog VERBATIM)
+add_custom_target(yov_changelog ALL DEPENDS ${YOV_CHANGELOG})
+install(FILES ${PROJECT_SOURCE_DIR}/data/install/copyright ${YOV_CHANGELOG} DESTINATION share/doc/yov)
+
 # The Debian package (`cmake --build --preset release --target package`).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME yov)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Yov developers <yov@localhost>")
+set(CPACK_PACKAGE_CONTACT "${YOV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "railway-scene screen saver")
+# Lines within 80 columns, as Debian's tools show them.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Trains built from the vehicle pictures of a stock run across a railway scene: they stop
-at stations, couple, reverse, open their doors, raise their pantographs and leave again,
-as a text scene script says. It runs in a window, full screen, or as a screen saver under
-the X11 screen-saver daemons.")
+    "Trains built from the vehicle pictures of a stock run across a railway scene:
+they stop at stations, couple, reverse, open their doors, raise their
+pantographs and leave again, as a text scene script says. It runs in a window,
+full screen, or as a screen saver under the X11 screen-saver daemons.")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The libraries the built program and engine link, as dpkg-shlibdeps finds them; the fonts
-# the windows name are asked for by name, which no link shows.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# Depends: cmake/YovPackageDepends.cmake.in, at packaging time.
+set(YOV_PACKAGE_PROGRAM ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/yov)
+set(YOV_PACKAGE_ENGINE ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/liblumvatek.so)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/YovPackageDepends.cmake.in ${CMAKE_BINARY_DIR}/YovPackageDepends.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/YovPackageDepends.cmake)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

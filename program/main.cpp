@@ -14,6 +14,7 @@
 #include "program/core/startup/program_state.h"
 #include "program/core/startup/startup.h"
 #include "program/core/startup/terminate_signal.h"
+#include "program/core/startup/usage.h"
 #include "program/ui/program_wiring.h"
 
 namespace {
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     // From here on SIGTERM and SIGINT end the process with status 0, whatever road it takes.
     yov::InstallTerminateSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Asked from a terminal, with or without a display: printed, touching nothing else.
+    if (const yov::InfoRequest info = yov::ReadInfoRequest(arguments); info != yov::InfoRequest::None) {
+        const std::string text = info == yov::InfoRequest::Help ? yov::UsageText() : yov::VersionText();
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     const yov::CommandLine line = yov::ReadCommandLine(arguments, std::getenv("XSCREENSAVER_WINDOW"));
     yov::ProgramState& ms = yov::programState();
     ms.road.SaverWindow = line.saverWindow;

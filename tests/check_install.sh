@@ -2,7 +2,7 @@
 # The screen-saver install puts every file where the daemons look, the installed program runs
 # from there through its links and finds its help pages beside itself, --uninstall leaves the
 # tree as it found it (folders that were there before included), and the Debian package holds
-# the same files in the same places as the install under /usr.
+# the same files in the same places as the install under /usr, and is clean by Debian's rules.
 # Usage: check_install.sh <source tree> <build folder>
 set -eu
 src=$1 build=$2
@@ -48,6 +48,28 @@ if ! (cd "$stage/files" && YOV_CONFIG_HOME="$stage/config" "$root/usr/local/bin/
 fi
 grep -qi '"Conf01"="[^"]*a\.ttt"' "$stage/config/registry.reg" 2>/dev/null || say "the installed program stored nothing"
 
+# The first start of the installed screen saver, before anything is chosen, on a virtual
+# screen as a daemon starts it: the demo scene fills the screen (the preview it stood in for
+# is a small train on black).
+if command -v xvfb-run >/dev/null && command -v import >/dev/null; then
+  mkdir "$stage/first"
+  # shellcheck disable=SC2016
+  mean=$(YOV_CONFIG_HOME="$stage/first/config" TMP="$stage/first" xvfb-run -a -s "-screen 0 640x400x24" sh -c '
+    "$0" --root & pid=$!
+    mean=0
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      sleep 1
+      import -window root "$1" 2>/dev/null || continue
+      mean=$(convert "$1" -colorspace Gray -format "%[fx:int(100*mean)]" info:)
+      [ "$mean" -gt 30 ] && break
+    done
+    kill "$pid"
+    wait "$pid" || echo "yov ended with status $?"
+    echo "$mean"' "$root/usr/local/bin/yov" "$stage/first/shot.png" 2>&1)
+  [ "$(echo "$mean" | tail -1)" -gt 30 ] 2>/dev/null || say "the first start shows no scene (brightness in %, the preview's is 1): $mean"
+  case $mean in *"ended with status"*) say "the first start did not end cleanly: $mean" ;; esac
+fi
+
 # Installing again over it, then taking it away: the tree is as it was, to the folder.
 DESTDIR="$root" PREFIX=/usr/local YOV_BUILD="$build" bash "$src/tools/install-screensaver.sh" >/dev/null
 DESTDIR="$root" PREFIX=/usr/local bash "$src/tools/install-screensaver.sh" --uninstall >/dev/null
@@ -66,8 +88,18 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && [ -f "$build
     [ "$(listing "$stage/unpacked")" = "$(listing "$usr")" ] || say "the package and the install differ:
 $(diff <(listing "$usr") <(listing "$stage/unpacked") || true)"
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || say "the package's dependencies lack Qt: $(dpkg-deb -f "$deb" Depends)"
+    # Debian's rules hold for the package that ships: a sanitizer build's is a test object,
+    # linked as the sanitizers need (without PIE, for one).
+    if command -v lintian >/dev/null && grep -qx 'YOV_SANITIZE:STRING=' "$build/CMakeCache.txt"; then
+      # Errors and warnings only; lintian's notes on roots and pedantry are not the package's.
+      found=$(lintian --no-cfg "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+      [ -z "$found" ] || say "lintian finds faults in the package:
+$found"
+    fi
   else
-    say "cpack failed: $(tail -5 "$stage/cpack.log")"
+    # The whole log: cpack's closing lines only say that a step failed, not why.
+    say "cpack failed:
+$(cat "$stage/cpack.log")"
   fi
 fi
 exit $fail

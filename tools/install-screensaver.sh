@@ -64,7 +64,7 @@ build="${YOV_BUILD:-build/release}"
 if [ -z "${YOV_BUILD:-}" ]; then
   bash tools/install-deps.sh
   cmake --preset release >/dev/null
-  cmake --build --preset release --target yov lumvatek yov_manpage
+  cmake --build --preset release --target yov lumvatek yov_manpage yov_changelog
 fi
 
 # A staged install first, to know every file and folder the install will make.

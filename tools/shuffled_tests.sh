@@ -15,10 +15,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 pids=()
 for program in test_program test_engine; do
-  mkdir -p "$scratch/$program"
-  # Settings, the error log and temporary files in a scratch folder of the run's own.
-  YOV_CONFIG_HOME="$scratch/$program" TMP="$scratch/$program" timeout 900 \
-    "$build/bin/$program" --gtest_shuffle --gtest_repeat=3 --gtest_random_seed="$seed" --gtest_brief=1 \
+  # Home, settings, the error log and temporary files in folders of the run's own, as CTest
+  # gives each test.
+  sh tests/isolated.sh timeout 900 "$build/bin/$program" --gtest_shuffle --gtest_repeat=3 --gtest_random_seed="$seed" --gtest_brief=1 \
     >"$scratch/$program.log" 2>&1 &
   pids+=($!)
 done

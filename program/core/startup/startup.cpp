@@ -21,6 +21,7 @@
 #include "program/core/startup/instance_control.h"
 #include "program/core/binding/engine_calls.h"
 #include "program/core/startup/main_module.h"
+#include "program/core/startup/program_resources.h"
 #include "program/core/startup/program_state.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/texts/number_text.h"
@@ -128,12 +129,14 @@ std::u16string lastFile(const std::u16string& option, const char16_t* name) {
 
 void readLastFiles() {
     ProgramState& ms = programState();
-    const std::u16string script = lastFile(ms.road.SaverScript, u"Conf01");
+    const SceneChoice scene = ChooseScene(
+        {lastFile(ms.road.SaverScript, u"Conf01"), lastFile(ms.road.SaverStock, u"Stock01")}, programFolder());
+    const std::u16string& script = scene.script;
     if (!script.empty() && script != u"*" && FileExistsMin(script, 10)) {
         ms.scene.ConfigOk = true;
         SetConfigFile(script);
     }
-    const std::u16string stock = lastFile(ms.road.SaverStock, u"Stock01");
+    const std::u16string& stock = scene.stock;
     if (!stock.empty() && stock != u"*" && FileExistsMin(stock, 10)) {
         ms.scene.StockOk = true;
         startupParts().setStockName(stock);

@@ -43,6 +43,16 @@ std::u16string ProgramHomeOf(const std::string& programFolder);
 // "rolvanee.htm").
 std::u16string HelpPageName(std::u16string_view helpFile);
 
+// The scene script and stock a run starts with, from the chosen ones (the recent lists' first
+// entries or the daemon's options). Before any script is chosen, an installed copy, whose
+// program folder holds the demo scene (data/demo/demo.ttt with demo.stk), starts with that
+// scene and its stock, so a first start as the screen saver shows trains, not a placeholder.
+struct SceneChoice {
+    std::u16string script;
+    std::u16string stock;
+};
+SceneChoice ChooseScene(SceneChoice chosen, const std::string& programFolder);
+
 // The temporary folder: TMP, TEMP, TMPDIR (each only when it names a folder), else /tmp.
 std::u16string SearchTempDir();
 

@@ -147,6 +147,14 @@ void SelectLanguage() {
     if (path != kNotFound && !path.empty()) helpFiles().HelpFile = path;
 }
 
+SceneChoice ChooseScene(SceneChoice chosen, const std::string& programFolder) {
+    if (!chosen.script.empty() || programFolder.empty()) return chosen;
+    const std::u16string demo = plat::utf8ToUtf16(programFolder) + u"/data/demo/";
+    const SceneChoice installed{demo + u"demo.ttt", demo + u"demo.stk"};
+    if (!FileExistsMin(installed.script, 10) || !FileExistsMin(installed.stock, 10)) return chosen;
+    return installed;
+}
+
 std::u16string SearchTempDir() {
     for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
         const char* value = std::getenv(name);

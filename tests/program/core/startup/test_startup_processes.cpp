@@ -326,6 +326,33 @@ TEST_F(StartupProcesses, AddingScriptsPutsThemOnTopAsWrittenWithoutADisplay) {
     EXPECT_TRUE(holdMutex("RolvaneScr0").Owned()) << "the copy is gone with its locks";
 }
 
+// Asked from a terminal without a display, they print and end at once, touching no settings.
+TEST_F(StartupProcesses, HelpAndVersionPrintWithoutADisplay) {
+    QProcessEnvironment env = env_;
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    const std::string settings = folder() + "/config/registry.reg";
+    const bool settingsBefore = std::filesystem::exists(settings);
+    const struct {
+        const char* argument;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"--help", {"Usage: yov", "/addcnf FILE", "/p WINDOW", "--window-id WINDOW", "--script FILE", "--speed N"}},
+        {"-help", {"Usage: yov"}},
+        {"--version", {"yov " YOV_VERSION "\n"}},
+    };
+    for (const auto& c : cases) {
+        const Run r = runYov({c.argument}, env);
+        EXPECT_EQ(r.exitCode, 0) << c.argument << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.argument;
+        for (const std::string& text : c.printed)
+            EXPECT_NE(r.out.find(text), std::string::npos) << c.argument << ": " << r.out;
+    }
+    EXPECT_EQ(runYov({"--version"}, env).out, "yov " YOV_VERSION "\n");
+    EXPECT_EQ(std::filesystem::exists(settings), settingsBefore) << "nothing stored";
+}
+
 TEST_F(StartupProcesses, AddingStockFilesLikewise) {
     makeFile("files/Trains.stk");
     makeFile("files/more trains.stk");

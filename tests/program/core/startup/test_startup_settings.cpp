@@ -199,6 +199,33 @@ TEST_F(StartupTables, TheProgramHomeIsTheFolderOfItsHelpPages) {
         EXPECT_EQ(utf8(yov::ProgramHomeOf(c.program)), std::filesystem::weakly_canonical(c.home).string()) << c.name;
 }
 
+// Before any script is chosen, an installed copy starts with its demo scene and stock; a
+// chosen script wins, with the stock chosen beside it; a build tree keeps what was chosen.
+TEST_F(StartupTables, AnInstalledCopyStartsWithItsDemoSceneUntilAScriptIsChosen) {
+    const std::string installed = folder() + "/usr/lib/yov";
+    const std::string demoScript = makeFile("usr/lib/yov/data/demo/demo.ttt", "a demo scene script\n");
+    const std::string demoStock = makeFile("usr/lib/yov/data/demo/demo.stk", "a demo stock file\n");
+    makeFile("half/data/demo/demo.ttt", "a demo scene script\n");
+    std::filesystem::create_directories(folder() + "/build/release/bin");
+    const struct {
+        const char* name;
+        std::string program, script, stock, expectedScript, expectedStock;
+    } cases[] = {
+        {"NothingChosen", installed, "", "", demoScript, demoStock},
+        {"OnlyAStockChosen", installed, "", "/home/u/Mine.stk", demoScript, demoStock},
+        {"AScriptChosen", installed, "/home/u/Mine.ttt", "/home/u/Mine.stk", "/home/u/Mine.ttt", "/home/u/Mine.stk"},
+        {"AScriptWithoutStock", installed, "/home/u/Mine.ttt", "", "/home/u/Mine.ttt", ""},
+        {"ABuildTree", folder() + "/build/release/bin", "", "", "", ""},
+        {"ADemoWithoutItsStock", folder() + "/half", "", "", "", ""},
+        {"NoProgramFolder", "", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const yov::SceneChoice got = yov::ChooseScene({u16(c.script), u16(c.stock)}, c.program);
+        EXPECT_EQ(utf8(got.script), c.expectedScript) << c.name;
+        EXPECT_EQ(utf8(got.stock), c.expectedStock) << c.name;
+    }
+}
+
 TEST_F(StartupTables, FindHelpFileTakesTheSettingThenSearchesAndRemembers) {
     const std::string stored = makeFile("mine/help.htm", "<html>help page</html>");
     yov::SaveRegString(u"HelpE", u16(stored));
