@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@ constexpr int kSeconds = 20;
 // The demo's upper track has its rail line 140 pixels above the scene's bottom, its trains 60
 // pixels tall with pantographs and wire above them: nothing above this row moves.
 constexpr int kStillAbove = kHeight - 140 - 60 - 30;
-constexpr uint32_t kEscapeSym = 0xff1b;
 
 std::vector<uint32_t> grab(xcb_connection_t* c, xcb_window_t w) { return xvfb_test::grabWindow(c, w, kWidth, kHeight); }
 
@@ -95,16 +93,11 @@ TEST(DemoShow, RunsInAWindowMovesOnlyWhereTrainsRunAndEndsOnEsc) {
     }
     EXPECT_GE(changing, kSeconds * 3 / 4) << "trains run: most seconds show a change";
 
-    xvfb_test::sendKey(c, window, xvfb_test::keycodeOf(c, kEscapeSym, 9));  // 9: where Xvfb's map has it
-    EXPECT_TRUE(yov.waitForFinished(10000)) << "Esc ends the show";
-    if (yov.state() != QProcess::NotRunning) {
-        yov.kill();
-        yov.waitForFinished();
-    }
-    EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(yov.exitCode(), 0) << yov.readAllStandardError().toStdString();
-    std::ifstream log(home.filePath("Rolvane.err").toStdString());
-    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const xvfb_test::EndOfShow end = xvfb_test::endWithEscape(yov, c, window);
+    EXPECT_TRUE(end.endedByItself) << "Esc ends the show";
+    EXPECT_TRUE(end.normalExit);
+    EXPECT_EQ(end.exitCode, 0) << end.standardError;
+    const std::string logged = xvfb_test::errorLog(home);
     EXPECT_EQ(logged, "") << "no error-log line";
 }
 

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +20,6 @@ using xvfb_test::XServer;
 constexpr int kWidth = 800;  // the first size of a windowed show
 constexpr int kHeight = 600;
 constexpr int kShowMs = 3000;
-constexpr uint32_t kEscapeSym = 0xff1b;
 // The collection's scene with a broken line, and the entry each attempt at it writes.
 const char* const kBrokenScene = "branch_line.ttt";
 const char* const kBrokenEntry = "Picture COACH_C not found";
@@ -66,17 +63,12 @@ TEST_P(SceneCollectionShow, RunsInAWindowAndEndsOnEsc) {
     const std::vector<uint32_t> last = xvfb_test::grabWindow(c, window, kWidth, kHeight);
     EXPECT_NE(first, last) << "the trains move";
 
-    xvfb_test::sendKey(c, window, xvfb_test::keycodeOf(c, kEscapeSym, 9));  // 9: where Xvfb's map has it
-    EXPECT_TRUE(yov.waitForFinished(10000)) << "Esc ends the show";
-    if (yov.state() != QProcess::NotRunning) {
-        yov.kill();
-        yov.waitForFinished();
-    }
-    EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(yov.exitCode(), 0) << yov.readAllStandardError().toStdString();
+    const xvfb_test::EndOfShow end = xvfb_test::endWithEscape(yov, c, window);
+    EXPECT_TRUE(end.endedByItself) << "Esc ends the show";
+    EXPECT_TRUE(end.normalExit);
+    EXPECT_EQ(end.exitCode, 0) << end.standardError;
 
-    std::ifstream log(home.filePath("Rolvane.err").toStdString());
-    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string logged = xvfb_test::errorLog(home);
     if (GetParam() != kBrokenScene) {
         EXPECT_EQ(logged, "");
         return;

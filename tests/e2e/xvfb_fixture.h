@@ -216,4 +216,34 @@ inline xcb_window_t startWindowedShow(QProcess& yov, const QProcessEnvironment& 
     return window;
 }
 
+// Presses Esc on the show window and waits up to 10 s for the program to end: whether it
+// ended by itself (a program still running is killed, so the test goes on), its status and
+// its standard error.
+struct EndOfShow {
+    bool endedByItself = false;
+    bool normalExit = false;
+    int exitCode = -1;
+    std::string standardError;
+};
+inline EndOfShow endWithEscape(QProcess& yov, xcb_connection_t* c, xcb_window_t window) {
+    constexpr xcb_keysym_t kEscape = 0xff1b;
+    sendKey(c, window, keycodeOf(c, kEscape, 9));  // 9: where Xvfb's map has it
+    EndOfShow end;
+    end.endedByItself = yov.waitForFinished(10000);
+    if (yov.state() != QProcess::NotRunning) {
+        yov.kill();
+        yov.waitForFinished();
+    }
+    end.normalExit = yov.exitStatus() == QProcess::NormalExit;
+    end.exitCode = yov.exitCode();
+    end.standardError = yov.readAllStandardError().toStdString();
+    return end;
+}
+
+// The error log of a yov that ran in that home ("" when it wrote none).
+inline std::string errorLog(const QTemporaryDir& home) {
+    QFile log(home.filePath("Rolvane.err"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
+}
+
 }  // namespace xvfb_test
