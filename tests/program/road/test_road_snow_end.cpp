@@ -59,7 +59,9 @@ TEST_P(RoadSnowEnd, TheSnowFallsOnThenTheBandEmptiesAndTheSnowIsOff) {
             top.push_back(inTop);
             band.push_back(inBand);
             if (!snowing && inBand == 0) offAndEmpty = true;
-            if (offAndEmpty) EXPECT_EQ(inBand, 0) << "frame " << f.number << ": no flake is left standing";
+            if (offAndEmpty) {
+                EXPECT_EQ(inBand, 0) << "frame " << f.number << ": no flake is left standing";
+            }
         }
     });
     EXPECT_EQ(run.log, "");
