@@ -63,17 +63,22 @@ std::string ResolveForWriting(const char* name) {
     return where.empty() ? std::string(name) : where;
 }
 
-int ReadWholeFile(const char* name, std::vector<uint8_t>& out) {
+int ReadWholeFile(const char* name, std::vector<uint8_t>& out, uint64_t maxBytes) {
     out.clear();
     FileSource f;
     if (int err = f.Open(name); err != 0) return err;
-    if (f.Size() >= (uint64_t{1} << 31)) return EFBIG;
+    if (f.Size() > maxBytes || f.Size() >= (uint64_t{1} << 31)) return EFBIG;
     out.resize(static_cast<size_t>(f.Size()));
     if (!f.ReadAt(0, out.data(), out.size())) {
         out.clear();
         return EIO;
     }
     return 0;
+}
+
+void ReleaseLargeBlock(std::vector<uint8_t>& block) {
+    constexpr size_t kKept = size_t{16} << 20;
+    if (block.capacity() > kKept) std::vector<uint8_t>().swap(block);
 }
 
 }  // namespace lvk
