@@ -78,6 +78,8 @@ struct ShowState {
     uint8_t SectPickFlag = 0;
     uint8_t SpeedPanelFlag = 0;
     uint8_t KeepGdiFrame = 1;  // the GDI frame is kept in every drawing mode
+    // The full train table was logged in this show (set to 0 by RunShow): once is enough.
+    uint8_t TrainTableFullLogged = 0;
 
     // --- Frame step and timing.
     int32_t StepClock = 0;
