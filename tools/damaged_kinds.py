@@ -244,7 +244,7 @@ def paths_2000():
 def sections_2000():
     lines = SCENE_HEAD[:2]
     for i in range(2000):
-        lines += [b"$SECTION Y=%d;DY=60;SEQ=F" % (i % 400), TRAIN, b"$ENDSECTION"]
+        lines += [b"$SECTION Y=%d;DY=150;SEQ=F" % (i % 400), TRAIN, b"$ENDSECTION"]
     return text(lines), demo_stock(), {}, "2,000 sections"
 
 
@@ -317,6 +317,12 @@ KINDS = {
     "empty-keywords": empty_keywords,
     "stock-10000": stock_10000,
 }
+
+
+# Seconds the sanitizer build takes to read a kind's case before its show runs (10 MB read at
+# about a second in the optimised build, ten times that under the sanitizers): the campaign
+# waits them out before its own seconds, so that the reading is not taken for a busy show.
+READING_SECONDS = {"script-10mb": 20, "include-10mb": 20}
 
 
 def place(folder, name, content):

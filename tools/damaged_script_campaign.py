@@ -41,7 +41,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from damaged_kinds import KINDS, make_kinds  # noqa: E402
+from damaged_kinds import KINDS, READING_SECONDS, make_kinds  # noqa: E402
 from damaged_scripts import make_cases  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -101,13 +101,13 @@ def watch(show, until, peak):
     return peak_resident_kb(show.pid, peak)
 
 
-def run_case(yov, folder, display, seconds, switch="/w"):
+def run_case(yov, folder, display, seconds, switch="/w", reading=0):
     """Runs one case; returns (class, detail, CPU share or None, log bytes, peak resident kB)."""
-    outcome, share, size, peak = run_show(yov, folder, display, seconds, switch)
+    outcome, share, size, peak = run_show(yov, folder, display, seconds, switch, reading)
     return outcome[0], outcome[1], share, size, peak
 
 
-def run_show(yov, folder, display, seconds, switch):
+def run_show(yov, folder, display, seconds, switch, reading=0):
     """Runs the show of one case; returns ((class, detail), CPU share or None, log bytes, peak kB)."""
     home = tempfile.mkdtemp(prefix="home-", dir=folder)
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", TMP=home, TMPDIR=home,
@@ -133,7 +133,8 @@ def run_show(yov, folder, display, seconds, switch):
                 break
             peak = peak_resident_kb(show.pid, peak)
             time.sleep(0.05)
-        peak = watch(show, time.monotonic() + seconds / 2, peak)
+        # A case whose reading is known to take long (10 MB) is read before the seconds count.
+        peak = watch(show, time.monotonic() + reading + seconds / 2, peak)
         cpu_from, wall_from = cpu_seconds(show.pid), time.monotonic()
         peak = watch(show, time.monotonic() + seconds / 2, peak)
         cpu_to, wall_to = cpu_seconds(show.pid), time.monotonic()
@@ -234,7 +235,8 @@ def main():
                         return
                     name, group, folder, what = todo.pop(0)
                 try:
-                    outcome = run_case(args.yov, folder, display, args.seconds, args.show)
+                    reading = READING_SECONDS.get(name, 0) if group == "kind" else 0
+                    outcome = run_case(args.yov, folder, display, args.seconds, args.show, reading)
                 except Exception as e:  # a case the runner itself could not run
                     outcome = ("crash", f"the runner failed: {e}", None, 0, 0)
                 with lock:

@@ -50,17 +50,18 @@ TEST(RoadLimits, APictureThatClaimsFourGigabytesIsRefusedByNameAndTheRestRuns) {
 TEST(RoadLimits, TwoThousandPathsRunWhatFitsTheTrainTableAndSayWhichAreLeftOut) {
     if (road::RunInChild()) return;
     std::string script = road::DemoHead(5) + "$SCENE\n";
-    for (int i = 0; i < 2000; ++i) script += "$PATH Y=" + std::to_string(60 + i % 200) + ";D=R\nM=SIMPLE;C=E40;V=20\n$ENDPATH\n";
+    for (int i = 0; i < 2000; ++i)
+        script += "$PATH Y=" + std::to_string(60 + i % 200) + ";D=R\nM=SIMPLE;C=E40;V=20\n$ENDPATH\n";
     script += "$ENDSCENE\n";
     const std::string file = road::WriteFile("paths.ttt", script);
     size_t most = 0;
-    const road::Run run = road::RunScript("paths.ttt", 300, [&](const road::Frame&) {
-        most = std::max(most, road::TrainsWithPictures().size());
-    });
+    const road::Run run = road::RunScript(
+        "paths.ttt", 300, [&](const road::Frame&) { most = std::max(most, road::TrainsWithPictures().size()); });
     // The scene's record and 254 paths fill the table; the 255th path's header is line
     // 4 + 3 * 254 of the file (the head is two lines, then the scene's).
-    const std::string left = "The show runs at most 255 trains, paths and scenes at once: the scene's paths from the one in " +
-                             file + " line 766 on are left out";
+    const std::string left =
+        "The show runs at most 255 trains, paths and scenes at once: the scene's paths from the one in " + file +
+        " line 766 on are left out";
     EXPECT_EQ(road::CountLogLines(run.log, left), 1) << run.log;
     EXPECT_EQ(road::CountLogLines(run.log, "Overflow"), 0) << run.log;
     EXPECT_EQ(run.frames, 300) << "the show ran until it was asked to stop";
