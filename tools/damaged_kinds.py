@@ -12,10 +12,11 @@ cases.
 Kinds: include chains past the depth bound and include cycles; scripts and includes of
 10 MB; pictures whose header says 65535 x 65535, 1 x 30000 or 0 x 0 pixels, an image of
 65535 x 65535 pixels in a small screen, 10,000 images in one GIF, a run-length BMP and a
-JPEG of 65535 x 65535; a folder, a pipe and a link to /dev/zero as a picture; 10,000
-options; 10,000 vehicles on a line; conditions nested 10,000 deep; $DEFINE and %DEF that
-double at each step; 2,000 paths, 2,000 sections, 10,000 lines of one section, 100,000
-defines; every keyword with an empty value; a stock of 10,000 more vehicles.
+JPEG of 60000 x 60000; a folder, a pipe and a link to /dev/zero as a picture, and a pipe as
+a JPEG; 10,000 options; 10,000 vehicles on a line; conditions nested 10,000 deep; $DEFINE
+and %DEF that double at each step; 2,000 paths, 2,000 sections, 10,000 lines of one
+section, 100,000 defines; every keyword with an empty value; a stock of 10,000 more
+vehicles.
 """
 import argparse
 import os
@@ -298,10 +299,13 @@ KINDS = {
     "gif-0x0": picture_kind("e40.gif", gif(0, 0, [(0, 0, 1, 1, 2, one_pixel())]), "e40.gif: a screen of 0 x 0"),
     "gif-frame-65535": gif_frame_65535,
     "gif-10000-frames": gif_10000_frames,
-    "bmp-65535": picture_kind("demo_land.gif", bmp_rle(65535, 65535),
-                              "demo_land.gif: a run-length BMP of 65535 x 65535 under a GIF's name"),
-    "jpeg-65535": lambda: (demo_script().replace(b"demo_land.gif:0..100", b"huge.jpg:0..100"), demo_stock(),
-                           {"huge.jpg": jpeg_header(65535, 65535)}, "a background JPEG of 65535 x 65535"),
+    "bmp-65535": lambda: (demo_script().replace(b"demo_land.gif:0..100", b"huge.bmp:0..100"), demo_stock(),
+                          {"huge.bmp": bmp_rle(65535, 65535)}, "a background BMP, run-length, of 65535 x 65535"),
+    # The JPEG library reads no side past 65500.
+    "jpeg-60000": lambda: (one_path([TRAIN + b";TG=(huge.jpg:50)"]), demo_stock(),
+                           {"huge.jpg": jpeg_header(60000, 60000)}, "a line's temporary background, a JPEG of 60000 x 60000"),
+    "jpeg-fifo": lambda: (one_path([TRAIN + b";TG=(pipe.jpg:50)"]), demo_stock(), {"pipe.jpg": ("fifo",)},
+                          "a line's temporary background, a JPEG that is a named pipe nobody writes"),
     "picture-folder": special_picture("e40.gif", ("folder",), "e40.gif is a folder"),
     "picture-fifo": special_picture("e40.gif", ("fifo",), "e40.gif is a named pipe nobody writes"),
     "picture-dev-zero": special_picture("demo_land.gif", ("link", "/dev/zero"), "demo_land.gif links to /dev/zero"),
