@@ -269,11 +269,17 @@ PARAMETERS = ("C C1 C2 C3 D V P B T T1 T2 T3 T4 TE TB A W A1 B1 A2 B2 M TX TXB T
               "TBG XG WE WA WT WM WL WR WP CD CV IV NL LC FIN SEQ POOL AP L ML MS").split()
 
 
+# Keywords whose empty value the reader refuses (and so ends the read): put last, one of them.
+REFUSED_EMPTY = set("BACKGROUND BGCOLOR TXB TXC OPT OPTION OPTEND INCLUDE INC REQUIRE ERR ERROR EXIT END ENDPATH "
+                    "ENDSCENE ENDLINE ENDGROUP ENDPOOL ENDSECTION PATH POOL".split())
+
+
 def empty_keywords():
-    lines = [b"$" + k.encode() for k in KEYWORDS] + [b"$" + k.encode() + b" " for k in KEYWORDS]
+    taken = [k for k in KEYWORDS if k not in REFUSED_EMPTY]
+    lines = [b"$" + k.encode() for k in taken] + [b"$" + k.encode() + b" " for k in taken]
     lines += SCENE_HEAD + [b"$PATH", b";".join(p.encode() + b"=" for p in PARAMETERS), b"M=;C=;V=", b"$ENDPATH",
                            b"$PATH " + b";".join(p.encode() + b"=" for p in PARAMETERS), TRAIN, b"$ENDPATH",
-                           b"$ENDSCENE"]
+                           b"$ENDSCENE", b"$ENDSCENE", b"$OPT"]
     return text(lines), demo_stock(), {}, "every keyword alone and with a blank, every parameter empty"
 
 

@@ -74,6 +74,19 @@ bool noRecordLeft(int32_t member, int32_t needed, std::u16string_view what, std:
     return true;
 }
 
+// A scene runs its paths only. A train line or another block standing in a scene (a scene
+// inside a scene, which the reader lets stand anywhere) is left out and logged once a show with
+// its line; as the runtime's error "Not $P under $C" it reached the main loop, which built the
+// scene again into the same error, and the scene never ran.
+void leftOutOfScene(int32_t member, bool block) {
+    std::vector<int32_t>& logged = showState().SceneItemsLeftOut;
+    if (std::find(logged.begin(), logged.end(), member) != logged.end()) return;
+    logged.push_back(member);
+    const ScriptPlace place = scriptReader().PlaceOf(member);
+    WriteErrorLog(std::u16string(u"A scene runs its paths only: the ") + (block ? u"block" : u"train line") + u" " +
+                  FormatText(u"IFI", {FormatArg(place.File), FormatArg(place.Line)}) + u" is left out");
+}
+
 // Lays out a section's line blocks over its height.
 void layOutLines(int32_t s) {
     static bool noBandLogged = false;
@@ -363,7 +376,10 @@ void RunSectObjects(int32_t c, int32_t e, int32_t s) {
     const int32_t last = sectRec(range).Last;
     for (int32_t m = std::max(first, 1); m <= last; ++m) {
         const std::u16string text = scriptItem(m).Text;
-        if (!startsWith(text, u"$P")) throw ProgramError(kErrSceneItem, u"Not $P under $C");
+        if (!startsWith(text, u"$P")) {
+            leftOutOfScene(m, startsWith(text, u"$"));
+            continue;
+        }
         const int32_t block = numberAfter(text, 2);
         if (block < 1 || block > ScriptBlockCount()) throw ProgramError(kErrSceneItem, u"Not $P under $C");
         if (noRecordLeft(m, 1, u"the scene's paths from the one", u"on are left out")) break;

@@ -360,13 +360,16 @@ TEST_F(Sections, ASceneBuildsItsPathsAndReleasesThemWhenItEnds) {
     EXPECT_EQ(sectRec(scene).RunState, sect_state::kEnded);
     EXPECT_EQ(sectRec(pathSect).Flags & sect_flag::kInUse, 0) << "the path's block ended";
 
-    // A scene item that is no path is an error for the main loop's handler.
+    // A scene item that is no path is left out and logged with its line; the scene runs.
     const int32_t first = sectRec(scene).First;
     scriptItem(first).Text = u"C=X";
     sectRec(1).RunState = sect_state::kRetryItem;
     sectRec(1).CurrentLine = sectRec(1).First;
     sectRec(1).Flags &= ~sect_flag::kFinishing;
-    EXPECT_THROW(RunSect(1), ProgramError);
+    EXPECT_NO_THROW(RunSect(1));
+    EXPECT_EQ(Active().size(), 1u) << "the scene's record, without the path it no longer has";
+    EXPECT_NE(readFile(logPath()).find("A scene runs its paths only: the train line in "), std::string::npos)
+        << readFile(logPath());
 }
 
 }  // namespace
