@@ -7,6 +7,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 #include "program/core/startup/program_state.h"
@@ -28,7 +29,15 @@ bool g_boundMade = false;
 volatile sig_atomic_t g_boundArmed = 0;
 bool g_signalsCaught = false;
 
-extern "C" void onHardBound(int) { ::_exit(0); }
+// Said on standard error, so that whoever watches (a screen-saver daemon's log, a test) can
+// tell that work which took no events held the stop back and what it stored may be missing.
+constexpr char kHardBoundLine[] = "yov: the stop was not heard within 1.5 s; ended at once\n";
+static_assert(std::string_view(kHardBoundLine).starts_with(kHardBoundMessage));
+
+extern "C" void onHardBound(int) {
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kHardBoundLine, sizeof kHardBoundLine - 1);
+    ::_exit(0);
+}
 
 extern "C" void onTerminateSignal(int) {
     const int saved = errno;

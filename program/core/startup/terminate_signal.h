@@ -6,13 +6,17 @@
 // The signal handler itself only writes a byte to a pipe, which the main thread reads in
 // whatever event loop runs, and arms a hard bound: should the main thread not get there (a
 // long piece of work that takes no events, a hang), the process ends with status 0 when the
-// bound runs out, 1.5 s after the first signal. The settings are written whole or not at all
+// bound runs out, 1.5 s after the first signal, saying so on standard error
+// (kHardBoundMessage). The settings are written whole or not at all
 // (a temporary file renamed), and the locks go with the process, so nothing is left broken.
 #pragma once
 
 class QObject;
 
 namespace yov {
+
+// The start of the line the hard bound writes to standard error when it ends the process.
+inline constexpr const char* kHardBoundMessage = "yov: the stop was not heard within";
 
 // Catches the two signals from now on. Until InstallTerminateHandler, a signal only waits in
 // the pipe, under the hard bound. Repeated calls change nothing.
