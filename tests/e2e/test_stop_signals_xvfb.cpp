@@ -10,7 +10,7 @@
 // its own shutdown, not through the hard bound. Should the main thread be kept from its
 // events, the hard bound ends the process in time with status 0 all the same. The other
 // windows (the run-time dialog, file dialogs, text windows, the progress window) are
-// tests/program/core/startup/test_stop_windows.cpp.
+// tests/program/ui/test_stop_windows.cpp.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
