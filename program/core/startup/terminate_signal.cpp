@@ -2,7 +2,9 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -27,6 +29,9 @@ int g_pipe[2] = {-1, -1};
 timer_t g_bound{};
 bool g_boundMade = false;
 volatile sig_atomic_t g_boundArmed = 0;
+// A signal came that the main thread has not taken yet; lock-free, so the handler may set it.
+std::atomic<bool> g_signalWaits{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 bool g_signalsCaught = false;
 
 // Said on standard error, so that whoever watches (a screen-saver daemon's log, a test) can
@@ -48,6 +53,7 @@ extern "C" void onTerminateSignal(int) {
         at.it_value.tv_nsec = kHardBoundNs % kNsPerSecond;
         ::timer_settime(g_bound, 0, &at, nullptr);
     }
+    g_signalWaits.store(true, std::memory_order_relaxed);
     const char byte = 1;
     // Nothing to do when the pipe is full: a request is pending already.
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
@@ -71,6 +77,13 @@ bool openPipe() {
 void drainPipe() {
     char buffer[64];
     while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {}
+}
+
+// The waiting signal taken on the main thread, from the notifier or from long work.
+void takeSignal() {
+    g_signalWaits.store(false, std::memory_order_relaxed);
+    drainPipe();
+    OnTerminateRequest();
 }
 
 void setHandler(int signal, void (*handler)(int)) {
@@ -107,10 +120,7 @@ void InstallTerminateHandler(QObject* owner) {
     if (!g_signalsCaught) return;
     delete notifier().data();
     auto* n = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(n, &QSocketNotifier::activated, n, [] {
-        drainPipe();
-        OnTerminateRequest();
-    });
+    QObject::connect(n, &QSocketNotifier::activated, n, [] { takeSignal(); });
     notifier() = n;
 }
 
@@ -126,6 +136,14 @@ void RemoveTerminateHandler() {
     }
     delete notifier().data();
     drainPipe();
+    g_signalWaits.store(false, std::memory_order_relaxed);
+}
+
+bool TerminateRequested() {
+    if (g_signalWaits.load(std::memory_order_relaxed) && !notifier().isNull() &&
+        QThread::currentThread() == notifier()->thread())
+        takeSignal();
+    return programState().run.EndRequest != 0;
 }
 
 void OnTerminateRequest() {

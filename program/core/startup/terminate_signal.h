@@ -27,6 +27,13 @@ void InstallTerminateHandler(QObject* owner);
 // Back to the signals' default actions, the bound disarmed.
 void RemoveTerminateHandler();
 
+// Whether the program is ending on a signal, asked by long work that takes no events (reading
+// a script, a stock or a picture library, in the program or through the engine's kLongWork
+// event): a signal that waits for the main thread's event loop is taken now, as the event
+// loop would take it (OnTerminateRequest). One atomic load when none came; once the handler
+// is installed, and on the main thread only.
+bool TerminateRequested();
+
 // What a termination signal does, on the main thread: EndRequest, StopRequest and the long
 // loads' cancel flag := 1, the shutdown posted (it waits for a running show to end), and every
 // modal loop ended.
