@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -223,6 +224,116 @@ TEST_P(StopSignal, EndsTheProgramWithinTwoSecondsWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Xvfb, StopSignal, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+// A stop while a large file is read: the read asks now and then whether to go on, so the
+// program ends through its own shutdown, not through the hard bound. The files are made by
+// the test: a script of 1,250,000 "$DEFINE" lines before the demo's (50 MB), and a stock of
+// a million more vehicles than the demo's (40 MB). The signal comes once the program has the
+// file open.
+namespace {
+
+struct ReadCase {
+    const char* name;
+    const char* watched;  // the file whose reading the signal interrupts
+    int signal;
+};
+
+const ReadCase kReadCases[] = {
+    {"ScriptOfFiftyMegabytesOfDefines", "defines.ttt", SIGTERM},
+    {"ScriptOfFiftyMegabytesOfDefinesOnSigint", "defines.ttt", SIGINT},
+    {"StockOfAMillionVehicles", "large.stk", SIGTERM},
+};
+
+// The demo's script with its stock named by its full path, or by the one given.
+std::string demoScriptWithStock(const std::string& stock) {
+    std::string script = readText(YOV_DEMO_DATA "/demo.ttt");
+    const std::string line = "$STOCK demo.stk";
+    const size_t at = script.find(line);
+    if (at != std::string::npos) script.replace(at, line.size(), "$STOCK " + stock);
+    return script;
+}
+
+// Writes the case's files; the script to read.
+std::string writeLargeFiles(const QTemporaryDir& home, const ReadCase& k) {
+    const std::string demoStock = YOV_DEMO_DATA "/demo.stk";
+    std::string text;
+    if (std::string(k.watched) == "defines.ttt") {
+        text.reserve(size_t{52} << 20);
+        for (int i = 0; i < 1250000; ++i) text += "$DEFINE X" + std::to_string(i) + "=WAGON_BOX,WAGON_BOX,COACH_A\r\n";
+        text += demoScriptWithStock(demoStock);
+    } else {
+        std::string stock = readText(QString::fromStdString(demoStock));
+        const size_t end = stock.find("$ENDSTOCK");
+        std::string more;
+        more.reserve(size_t{40} << 20);
+        for (int i = 0; i < 1000000; ++i) more += "WAGON_X" + std::to_string(i) + ";N  *YOV;G;;wagon_box.gif\r\n";
+        stock.insert(end, more);
+        writeText(home.filePath(k.watched), stock);
+        text = demoScriptWithStock(home.filePath(k.watched).toStdString());
+    }
+    const QString script = home.filePath(std::string(k.watched) == "defines.ttt" ? "defines.ttt" : "scene.ttt");
+    writeText(script, text);
+    return script.toStdString();
+}
+
+// Whether the process has a file of that name open.
+bool hasOpen(qint64 pid, const char* name) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget().endsWith(QLatin1String(name))) return true;
+    }
+    return false;
+}
+
+class StopWhileReading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(StopWhileReading, EndsThroughItsOwnShutdownWithStatusZero) {
+    const ReadCase& k = GetParam();
+    XServer& x = XServer::get();
+    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::string script = writeLargeFiles(home, k);
+    QDir(home.path()).mkdir("config");
+    writeText(home.filePath("config/registry.reg"),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n\"Conf01\"=\"" + script +
+                  "\"\n\"Stock01\"=\"" YOV_DEMO_DATA "/demo.stk\"\n");
+
+    QProcess yov;
+    yov.setProcessEnvironment(xvfb_test::yovEnvironment(home));
+    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/w"});
+    ASSERT_TRUE(yov.waitForStarted(5000));
+    QElapsedTimer waited;
+    waited.start();
+    while (!hasOpen(yov.processId(), k.watched) && waited.elapsed() < kPatienceMs && yov.state() == QProcess::Running)
+        yov.waitForFinished(2);
+    ASSERT_TRUE(hasOpen(yov.processId(), k.watched)) << "never read: " << yov.readAllStandardError().toStdString();
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(yov.processId()), k.signal);
+    const bool ended = yov.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
+    const qint64 tookMs = ending.elapsed();
+    if (!ended) {
+        yov.kill();
+        yov.waitForFinished();
+    }
+    const std::string err = yov.readAllStandardError().toStdString();
+    ASSERT_TRUE(ended) << "still running 5 s after the signal";
+    std::printf("[ ended    ] %s: %s after %lld ms, status %d\n", k.name,
+                yov.exitStatus() == QProcess::NormalExit ? "exited" : "killed by a signal",
+                static_cast<long long>(tookMs), yov.exitCode());
+    EXPECT_LE(tookMs, kEndsWithinMs);
+    EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(yov.exitCode(), 0) << err;
+    EXPECT_EQ(err.find(yov::kHardBoundMessage), std::string::npos) << "it ended through its own shutdown\n" << err;
+    EXPECT_EQ(readText(home.filePath("Rolvane.err")), "") << "a stop is no error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Xvfb, StopWhileReading, ::testing::ValuesIn(kReadCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 
