@@ -1,7 +1,7 @@
 // Long reads ask the program whether to go on (event 215) and stop when it says so: a false
 // conditional and a "/*" comment that span a script (one GetTtLine reads them whole), the sort
 // of many "$" macros, a stock's comment lines and description texts (which reach none of the
-// program's procedures), a picture library's file. Each is read twice: with a program that
+// program's procedures), the index of a large stock, a picture library's file. Each is read twice: with a program that
 // answers "go on" it reads to its end, asked once per stretch; with one that answers "stop"
 // at its first question it ends there with its stopped code, long before the end. Threads
 // other than the one that registered the callback never ask.
@@ -137,6 +137,25 @@ TEST_F(LongStockWork, CommentLinesAndDescriptionTextsStop) {
         }
         ResetTables();
     }
+}
+
+TEST(LongStockIndexWork, IndexingAMillionEntriesStops) {
+    constexpr int32_t kEntries = 200000;
+    SharedArray<StockEntry> stock;
+    ASSERT_TRUE(stock.redim(kEntries));
+    for (int32_t i = 1; i <= kEntries; ++i) stock[i].Name = u"WAGON_" + tt_test::U(std::to_string(kEntries - i));
+    {
+        AskingProgram stopping(true);
+        PrepareLookStock(stock.desc(), kEntries);
+        EXPECT_EQ(GetStockSortIdx(-1), 0) << "no index";
+        EXPECT_EQ(stopping.asked, 1);
+    }
+    {
+        AskingProgram goingOn(false);
+        PrepareLookStock(stock.desc(), kEntries);
+        EXPECT_EQ(GetStockSortIdx(-1), kEntries);
+    }
+    PrepareLookStock(nullptr, 0);
 }
 
 TEST(LongLibraryWork, APictureLibrarysFileStops) {
