@@ -4,11 +4,12 @@
 // and the deferred shutdown follows on the main thread with exit status 0.
 //
 // The signal handler itself only writes a byte to a pipe, which the main thread reads in
-// whatever event loop runs, and arms a hard bound: should the main thread not get there (a
-// long piece of work that takes no events, a hang), the process ends with status 0 when the
+// whatever event loop runs, and sets a flag that long reads, which take no events, ask
+// (TerminateRequested). It also arms a hard bound: should the main thread not get there
+// (work that neither takes events nor asks, a hang), the process ends with status 0 when the
 // bound runs out, 1.5 s after the first signal, saying so on standard error
-// (kHardBoundMessage). The settings are written whole or not at all
-// (a temporary file renamed), and the locks go with the process, so nothing is left broken.
+// (kHardBoundMessage). The settings are written whole or not at all (a temporary file
+// renamed), and the locks go with the process, so nothing is left broken.
 #pragma once
 
 class QObject;
