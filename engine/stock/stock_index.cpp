@@ -153,10 +153,14 @@ void PrepareLookStock(const LvArrayDesc* stockTable, int32_t count) noexcept {
     x.keys = static_cast<Key*>(keys);
     if (!ok) return;
 
+    // A million entries take a while to index: the work asks now and then whether to go on,
+    // and a stop leaves no index (every look-up fails, as before the first one was built).
+    uint64_t sinceStopAsked = 0;
     uint32_t at = 0;
     int32_t n = 0;
     for (int32_t i = 1; i <= count; ++i) {
         const std::u16string& name = entries[i].Name;
+        if (LongWorkStopped(sinceStopAsked, name.size() + 1)) return;
         const size_t tilde = name.find(kTilde);
         for (size_t k = 0; k < name.size(); ++k) x.text[at + k] = name[k] == kTilde ? kTildeKey : name[k];
         x.text[at + name.size()] = 0;
@@ -164,9 +168,6 @@ void PrepareLookStock(const LvArrayDesc* stockTable, int32_t count) noexcept {
         x.keys[n++] = {at, static_cast<uint32_t>(name.size()), i};
         at += static_cast<uint32_t>(name.size() + 1);
     }
-    // A million entries take a while to sort: the sort asks now and then whether to go on,
-    // and a stop leaves no index (every look-up fails, as before the first one was built).
-    uint64_t sinceStopAsked = 0;
     try {
         std::sort(x.keys, x.keys + n, [&](const Key& a, const Key& b) {
             if (LongWorkStopped(sinceStopAsked)) RaiseError(kIndexStopped);
