@@ -5,12 +5,12 @@
 #include <new>
 
 #include "engine/base/arena.h"
+#include "engine/base/events.h"
 #include "engine/base/memory.h"
 #include "engine/base/recovery.h"
 #include "engine/stock/stock_codes.h"
 #include "engine/stock/stock_format.h"
 #include "engine/stock/stock_index.h"
-#include "engine/base/events.h"
 #include "engine/stock/stock_text_load.h"
 
 namespace lvk {

@@ -77,8 +77,12 @@ const StopCase kCases[] = {
      "", false},
     {"TrainLineErrorBoxWithSkipErrOff", "/w", Files::BadMovement, true, "Error in the Timetable file", kShowWidth,
      nullptr, 0, 2, 0, SIGTERM, "L LCMX 0W", false},
+    {"TrainLineErrorBoxWithSkipErrOffOnSigint", "/w", Files::BadMovement, true, "Error in the Timetable file",
+     kShowWidth, nullptr, 0, 2, 0, SIGINT, "L LCMX 0W", false},
     {"IncludeDepthErrorBox", "/w", Files::SelfInclude, false, "included too deeply", 0, nullptr, 0, 1, 0, SIGINT, "",
      false},
+    {"IncludeDepthErrorBoxOnSigterm", "/w", Files::SelfInclude, false, "included too deeply", 0, nullptr, 0, 1, 0,
+     SIGTERM, "", false},
     {"PasswordDialog", "/a", Files::None, false, nullptr, 0, nullptr, 0, 1, 300, SIGTERM, "", true},
     {"PasswordDialogOnSigint", "/a", Files::None, false, nullptr, 0, nullptr, 0, 1, 300, SIGINT, "", true},
     {"PasswordQuestionOfAScreenSaverShow", "/s", Files::DemoLocked, false, nullptr, kScreenWidth, "x", 0, 2, 300,
@@ -94,8 +98,12 @@ const StopCase kCases[] = {
     {"StockBrowserOnSigint", "/l", Files::Demo, false, nullptr, 0, nullptr, 0, 1, 300, SIGINT, "", true},
     {"RunningWindowedShow", "/w", Files::Demo, false, nullptr, kShowWidth, nullptr, 0, 1, 1000, SIGTERM, "L LCMX 0W",
      true},
+    {"RunningWindowedShowOnSigint", "/w", Files::Demo, false, nullptr, kShowWidth, nullptr, 0, 1, 1000, SIGINT,
+     "L LCMX 0W", true},
     {"PopupMenuOfAWindowedShow", "/w", Files::Demo, false, nullptr, kShowWidth, "m", 0, 2, 0, SIGTERM, "L LCMX 0W",
      true},
+    {"PopupMenuOfAWindowedShowOnSigint", "/w", Files::Demo, false, nullptr, kShowWidth, "m", 0, 2, 0, SIGINT,
+     "L LCMX 0W", true},
     {"FullScreenShowInItsFirstSecond", "/f", Files::Demo, false, nullptr, kScreenWidth, nullptr, 0, 1, 0, SIGTERM,
      "L LCMX", true},
     {"FullScreenShowInItsFirstSecondOnSigint", "/f", Files::Demo, false, nullptr, kScreenWidth, nullptr, 0, 1, 300,
@@ -163,9 +171,14 @@ TEST_P(StopSignal, EndsTheProgramWithinTwoSecondsWithStatusZero) {
     // Until its state is on the screen.
     QElapsedTimer waited;
     waited.start();
+    // Looks once per round: a window that a menu hands over to may be shown at one look and
+    // not yet at the next.
     const auto waitUntil = [&](auto shown) {
-        while (!shown() && waited.elapsed() < kPatienceMs && yov.state() == QProcess::Running) yov.waitForFinished(20);
-        return shown();
+        for (;;) {
+            if (shown()) return true;
+            if (waited.elapsed() >= kPatienceMs || yov.state() != QProcess::Running) return false;
+            yov.waitForFinished(20);
+        }
     };
     xcb_window_t first = 0;
     const bool firstShown = waitUntil([&] {
