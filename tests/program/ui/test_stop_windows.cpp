@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ private:
         if (!asked_ && !shownWindows().empty()) {
             asked_ = true;
             clock_.restart();
+            stopped_.start();
             yov::OnTerminateRequest();
             return;
         }
@@ -75,8 +77,14 @@ private:
         for (QWidget* w : shownWindows()) w->hide();
     }
 
+public:
+    // Since the stop was asked for.
+    qint64 sinceStopMs() const { return stopped_.isValid() ? stopped_.elapsed() : -1; }
+
+private:
     QTimer poll_;
     QElapsedTimer clock_;
+    QElapsedTimer stopped_;
     bool asked_ = false;
 };
 
@@ -191,6 +199,8 @@ TEST_F(StopWithWindow, EveryKindEndsThroughTheShutdownWithStatusZero) {
         for (QWidget* w : QApplication::topLevelWidgets()) alive.emplace_back(w);
         EXPECT_EQ(deadEntries(alive), "") << "window table entries of windows that are gone";
         EXPECT_TRUE(runUntilEnded()) << "the shutdown came";
+        std::printf("[ ended    ] %s: status %d, %lld ms after the stop\n", c.name,
+                    ends_.codes.empty() ? -1 : ends_.codes[0], static_cast<long long>(stopping.sinceStopMs()));
         EXPECT_EQ(ends_.codes, std::vector<int32_t>{0});
         EXPECT_TRUE(shownWindows().empty()) << shownWindows().size() << " windows still shown";
         EXPECT_EQ(yov::modalState().ModalDepth, 0);
