@@ -26,6 +26,7 @@
 #include "program/core/startup/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/terminate_signal.h"
+#include "program/core/startup/upper_calls.h"
 #include "program/core/windows/file_dialog.h"
 #include "program/core/windows/folder_chooser.h"
 #include "program/core/windows/input_box.h"
@@ -93,14 +94,17 @@ protected:
     void SetUp() override {
         StockLoadTest::SetUp();
         startup_test::resetStartupState();
+        savedCalls_ = yov::upperCalls();
         yov::UseProgramParts();
         yov::WireAbout();
     }
     void TearDown() override {
         for (QWidget* w : shownWindows()) w->hide();
         startup_test::resetStartupState();
+        yov::upperCalls() = savedCalls_;
         StockLoadTest::TearDown();
     }
+    yov::UpperCalls savedCalls_;
 
     // Every entry of the window table points at a window that still exists.
     static std::string deadEntries(const std::vector<QPointer<QWidget>>& alive) {
