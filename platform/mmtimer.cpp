@@ -2,6 +2,7 @@
 
 #include "platform/auto_reset_event.h"
 #include "platform/priority.h"
+#include "platform/thread_name.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -181,6 +182,7 @@ int PeriodicTimer::Start(uint32_t periodMs, Callback callback, TimerOptions opti
     const bool timeCritical = options.timeCritical;
     try {
         thread_ = std::thread([state, source, callback = std::move(callback), timeCritical] {
+            SetCurrentThreadName("mmtimer");
             if (timeCritical) state->priorityRaised.store(SetCurrentThreadPriority(kThreadPriorityTimeCritical));
             state->started.Set();
             while (source->WaitForTick()) {

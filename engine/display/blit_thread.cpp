@@ -15,6 +15,7 @@
 #include "platform/mmtimer.h"
 #include "platform/perf_counter.h"
 #include "platform/priority.h"
+#include "platform/thread_name.h"
 
 namespace lvk {
 namespace {
@@ -115,6 +116,7 @@ void OnTick(BlitRun& run) {
 }
 
 void BlitThreadMain(std::shared_ptr<BlitRun> run) {
+    plat::SetCurrentThreadName("blit");
     if (!plat::SetCurrentThreadPriority(plat::kThreadPriorityTimeCritical)) {
         run->priorityError = errno != 0 ? errno : EPERM;
     }

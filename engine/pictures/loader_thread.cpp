@@ -29,6 +29,7 @@
 #include "engine/base/events.h"
 #include "engine/pictures/loader.h"
 #include "platform/auto_reset_event.h"
+#include "platform/thread_name.h"
 
 namespace lvk {
 
@@ -123,6 +124,7 @@ void RunLoad(LoaderRun& run) {
 }
 
 void PictureLoaderThread(std::shared_ptr<LoaderRun> run) {
+    plat::SetCurrentThreadName("picture loader");
     for (;;) {
         if (run->word.load(std::memory_order_acquire) == kLoad) {
             RunLoad(*run);
