@@ -28,7 +28,9 @@ Cases: the demo full screen ("/f") at 1280 x 720, 1920 x 1080, 2560 x 1440 and 3
 the demo in its window ("/w") on a 1920 x 1080 screen, and at 1920 x 1080 sixty-four trains
 on sixty-four paths (eight tracks of eight, written by this script) and data/demo/busy.ttt
 (sixty-four trains on sixteen tracks), each measured once all of its trains are on the
-scene. The goal: yov within 1.2 times the floor, CPU with the X server, everywhere.
+scene. Runs settle from their first presented frame (a first run of a scene builds its
+picture cache before it). The goal: yov within 1.2 times the floor, CPU with the X server,
+everywhere.
 """
 import argparse
 import os
@@ -47,9 +49,10 @@ from demo_figures import ROOT, cpu_seconds, demo_environment, start_xvfb, stop  
 FLOOR = os.path.join(ROOT, "build", "release", "bin", "present_floor")
 DEMO = os.path.join(ROOT, "data", "demo")
 
-# The many-trains scenes have all of their 64 trains on the scene from about two minutes
-# after the start (queued trains start two seconds apart): their runs settle that long.
-MANY_SETTLE = 140
+# The many-trains scenes have all of their 64 trains on the scene from about two and a half
+# minutes after the first frame (queued trains start two seconds apart, and slow ones are
+# still coming on at 1920 pixels wide): their runs settle that long.
+MANY_SETTLE = 160
 
 
 def sixty_four_paths(folder):
@@ -152,11 +155,27 @@ def measure(process, xvfb, seconds):
             "interval": (a.at * 1000, b.at * 1000)}
 
 
+def log_origin(path, process, limit=120):
+    """The CLOCK_MONOTONIC second of a log's first frame, once the log has it."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end and process.poll() is None:
+        try:
+            with open(path, "rb") as f:
+                head = f.read(16)
+            if len(head) == 16 and head[:8] == b"YOVRECT1":
+                return struct.unpack_from("<Q", head, 8)[0] / 1e9
+        except OSError:
+            pass
+        time.sleep(0.1)
+    raise RuntimeError(f"{process.args[0]} presented no frame within {limit} s")
+
+
 def run_yov(yov, switch, env, xvfb, settle, seconds, log):
     process = subprocess.Popen([yov, switch], env=dict(env, YOV_PRESENT_LOG=log), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
-        time.sleep(settle)
+        # Settled from the first frame: a first run of a scene builds its picture cache first.
+        time.sleep(max(0.0, log_origin(log, process) + settle - time.monotonic()))
         m = measure(process, xvfb, seconds)
     finally:
         stop(process)

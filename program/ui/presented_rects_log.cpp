@@ -63,6 +63,9 @@ PresentedRectsLog::PresentedRectsLog(const std::string& path) : file_(std::fopen
     put32(head, static_cast<uint32_t>(originNs_ & 0xFFFFFFFFu));
     put32(head, static_cast<uint32_t>(originNs_ >> 32));
     std::fwrite(head.data(), 1, head.size(), file_);
+    // The head at once: it says when the first frame was presented, which a measuring script
+    // waits for.
+    std::fflush(file_);
 }
 
 PresentedRectsLog::~PresentedRectsLog() {
