@@ -2,6 +2,7 @@
 """Yov's presentation beside a floor that presents the same pixels, on one virtual screen (Xvfb).
 
     python3 tools/present_figures.py [--seconds 8] [--repeats 3] [--cases all] [--yov PATH]
+                                     [--set NAME=VALUE ...]
 
 The floor (bench/present_floor.cpp, built by the release preset) is a plain Qt program that
 presents exactly what yov presented and nothing else: each yov run records the rectangles
@@ -30,7 +31,8 @@ on sixty-four paths (eight tracks of eight, written by this script) and data/dem
 (sixty-four trains on sixteen tracks), each measured once all of its trains are on the
 scene. Runs settle from their first presented frame (a first run of a scene builds its
 picture cache before it). The goal: yov within 1.2 times the floor, CPU with the X server,
-everywhere.
+everywhere. `--set DrawAlgF=0` (a DWORD setting, repeatable) measures every case with another
+setting than the default, a drawing method for instance.
 """
 import argparse
 import os
@@ -44,7 +46,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import demo_figures  # noqa: E402
-from demo_figures import ROOT, cpu_seconds, demo_environment, start_xvfb, stop  # noqa: E402
+from demo_figures import ROOT, cpu_seconds, demo_environment, set_value, start_xvfb, stop  # noqa: E402
 
 FLOOR = os.path.join(ROOT, "build", "release", "bin", "present_floor")
 DEMO = os.path.join(ROOT, "data", "demo")
@@ -211,7 +213,15 @@ def main():
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--cases", default="all", help="names of CASES separated by ';', or all")
     parser.add_argument("--yov", default=demo_figures.YOV, help="the yov to measure (its engine beside it)")
+    parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
+                        help="a DWORD setting for every yov run, e.g. DrawAlgF=0")
     args = parser.parse_args()
+    settings = {}
+    for item in args.set:
+        name, _, value = item.partition("=")
+        if not name or not value.isdigit():
+            sys.exit(f"--set {item}: expected NAME=NUMBER")
+        settings[name] = int(value)
     for program in (args.yov, FLOOR):
         if not os.access(program, os.X_OK):
             sys.exit(f"missing {program}: cmake --preset release && cmake --build --preset release")
@@ -231,6 +241,8 @@ def main():
             if callable(script):
                 script = script(os.path.join(home, "scene"))
             env = demo_environment(os.path.join(home, "yov"), display, script, yov=args.yov)
+            for name_, value in settings.items():
+                set_value(env, name_, value)
             ours, theirs = [], []
             for i in range(args.repeats):
                 yov_log = os.path.join(home, f"yov{i}.rects")
