@@ -13,9 +13,9 @@
 #define YOV_ROWS_AVX2 0
 #endif
 
-// The vector helpers below pass 32-byte vectors by value, which the compilers warn changes the
-// calling convention without AVX. They never are called: they are inlined (always_inline, or
-// the build fails) into the AVX2 entry points, the only code that uses 32-byte vectors.
+// The vector helpers below return 32-byte vectors by value, which the compilers warn changes
+// the calling convention without AVX. They are never called: they are inlined (always_inline,
+// or the build fails) into the AVX2 entry points, the only code that uses 32-byte vectors.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace plat::raster {
@@ -135,8 +135,16 @@ struct Vec {
             return U{x, x, x, x, x, x, x, x};
         }
     }
+    // Pixels first .. first + lanes - 1 of the eight of a 1-bit row's byte b: one where the
+    // bit is set, zero where it is clear.
+    [[gnu::always_inline]] static U MonoLanes(std::uint32_t b, int first, const U& zero, const U& one) {
+        const U set = Load(reinterpret_cast<const std::uint8_t*>(&kBitLanes.lanes[b][first]));
+        return (one & set) | (zero & ~set);
+    }
 };
 
+// One vector a step: unrolled by two, the compiler stored the second vector before the first,
+// and a copy ran 15 % slower than memcpy on the development machine.
 template <int Bytes, FastOp Op>
 [[gnu::always_inline]] inline int CombineVector(std::uint8_t* d, const std::uint8_t* s, int n) {
     using V = Vec<Bytes>;
@@ -173,10 +181,8 @@ template <int Bytes, FastOp Op>
     for (; i + 8 <= n; i += 8) {
         const std::uint32_t b = bits[i >> 3];
         for (int part = 0; part < 8; part += V::kLanes) {
-            const typename V::U set = V::Load(reinterpret_cast<const std::uint8_t*>(&kBitLanes.lanes[b][part]));
-            const typename V::U s = (ones & set) | (zeros & ~set);
             std::uint8_t* p = d + 4 * (i + part);
-            V::Store(p, Apply<Op>(V::Load(p), s) & rgb);
+            V::Store(p, Apply<Op>(V::Load(p), V::MonoLanes(b, part, zeros, ones)) & rgb);
         }
     }
     return i;
@@ -193,8 +199,7 @@ template <int Bytes>
     for (; i + 8 <= n; i += 8) {
         const std::uint32_t b = bits[i >> 3];
         for (int part = 0; part < 8; part += V::kLanes) {
-            const typename V::U set = V::Load(reinterpret_cast<const std::uint8_t*>(&kBitLanes.lanes[b][part]));
-            const typename V::U v = (ones & set) | (zeros & ~set);
+            const typename V::U v = V::MonoLanes(b, part, zeros, ones);
             std::uint8_t* p = d + 4 * (i + part);
             V::Store(p, ((V::Load(p) & ~v) | V::Load(s + 4 * (i + part))) & rgb);
         }
