@@ -1,7 +1,10 @@
 // The raster's hot paths on a full-HD 32-bit frame, each beside a plain memcpy of the same bytes
 // measured in the same run: bytes_per_second shows both, and "x_memcpy" is the operation's time
-// per frame divided by memcpy's.
+// per frame divided by memcpy's. The operations that go through the row loops run with each
+// level of them ("rows:0" the plain loops, 1 the 16-byte vectors, 2 the 32-byte ones, skipped
+// where the processor has no AVX2).
 #include "platform/raster.h"
+#include "platform/raster_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,25 +106,43 @@ void RunBeside(benchmark::State& state, Op op) {
     state.counters["memcpy_GBps"] = static_cast<double>(kFrameBytes) / memcpySeconds / 1e9;
 }
 
+// Runs op with the row loops of the level the benchmark's argument names.
+template <class Op>
+void RunAtLevel(benchmark::State& state, Op op) {
+    const auto level = static_cast<plat::raster::RowLevel>(state.range(0));
+    if (!plat::raster::UseRowLevel(level)) {
+        state.SkipWithError("the processor cannot run these row loops");
+        return;
+    }
+    RunBeside(state, op);
+    plat::raster::UseRowLevel(plat::raster::BestRowLevel());
+}
+
 void BM_Memcpy(benchmark::State& state) {
     RunBeside(state, [](Fixture& f) { std::memcpy(f.memcpyTarget.data(), f.memcpySource.data(), kFrameBytes); });
 }
 
 void BM_SrcCopy(benchmark::State& state) {
-    RunBeside(state, [](Fixture& f) { BitBlt(f.scene.dc, 0, 0, kWidth, kHeight, f.picture.dc, 0, 0, SRCCOPY); });
+    RunAtLevel(state, [](Fixture& f) { BitBlt(f.scene.dc, 0, 0, kWidth, kHeight, f.picture.dc, 0, 0, SRCCOPY); });
 }
 
 // The masked copy as the frame code does it with a premasked picture: clear under the mask,
-// then OR the picture in.
+// then OR the picture in, in one pass.
 void BM_MaskedCopy(benchmark::State& state) {
-    RunBeside(state, [](Fixture& f) {
+    RunAtLevel(state,
+               [](Fixture& f) { MaskedPaint(f.scene.dc, 0, 0, kWidth, kHeight, f.mask.dc, f.picture.dc, 0, 0); });
+}
+
+// The same as two copies, each a pass over the frame.
+void BM_MaskedCopyTwoPasses(benchmark::State& state) {
+    RunAtLevel(state, [](Fixture& f) {
         BitBlt(f.scene.dc, 0, 0, kWidth, kHeight, f.mask.dc, 0, 0, ROP_DST_AND_NOT_SRC);
         BitBlt(f.scene.dc, 0, 0, kWidth, kHeight, f.picture.dc, 0, 0, SRCPAINT);
     });
 }
 
 void BM_ColourKeyCopy(benchmark::State& state) {
-    RunBeside(state, [](Fixture& f) {
+    RunAtLevel(state, [](Fixture& f) {
         TransparentBlt(f.scene.dc, 0, 0, kWidth, kHeight, f.picture.dc, 0, 0, kWidth, kHeight, kKey);
     });
 }
@@ -131,17 +152,18 @@ void BM_PatCopyFill(benchmark::State& state) {
 }
 
 void BM_MirroredCopy(benchmark::State& state) {
-    RunBeside(state, [](Fixture& f) {
+    RunAtLevel(state, [](Fixture& f) {
         StretchBlt(f.scene.dc, kWidth - 1, 0, -kWidth, kHeight, f.picture.dc, 0, 0, kWidth, kHeight, SRCCOPY);
     });
 }
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SrcCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaskedCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColourKeyCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SrcCopy)->ArgName("rows")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskedCopy)->ArgName("rows")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskedCopyTwoPasses)->ArgName("rows")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourKeyCopy)->ArgName("rows")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatCopyFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MirroredCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirroredCopy)->ArgName("rows")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,15 +1,21 @@
-// The floor of the show's presentation cost: a minimal Qt program that puts an image on
-// screen the way the show window does (a QWidget painting a 32-bit QImage with drawImage,
-// asked to repaint what changed at once), at the show's 50 steps a second, with bands of
-// the image changing at every step. tools/present_figures.py runs it beside yov and takes
-// the ratio of their CPU times.
+// The floor of the show's presentation cost: a plain Qt program that presents what the show
+// presented and does nothing else. It replays a log of the show's presented rectangles
+// (YOV_PRESENT_LOG, program/ui/presented_rects_log.h): at each logged frame's time it has a
+// window like the show's (opaque, no background; frameless and topmost over the whole
+// screen, or a plain window of the log's size) repaint that frame's rectangles at once, and
+// paints them from a picture drawn before the replay, as the show window paints its frame.
+// tools/present_figures.py runs it beside yov and sets their costs side by side.
 //
-//   present_floor [--window WxH] [--bands N] [--rows R]
+//   present_floor --rects LOG [--from MS] [--until MS] [--start-at MS] [--window] [--log OUT]
 //
-// Without --window it covers the screen as the full-screen show does; the default is two
-// bands of 120 rows across the whole width, more changed pixels a step than the demo has.
+// --from, --until: the part of the log replayed, in CLOCK_MONOTONIC milliseconds (the log's
+// origin and times give each frame's); all of it by default. --start-at: the CLOCK_MONOTONIC
+// millisecond at which the frame at --from is presented, a second after the start by
+// default; the others follow at the log's intervals. --window: a window of the log's size
+// rather than the whole screen. --log: the floor's own presented rectangles, in the same
+// form, so that both sides' pixels are counted the same way. The floor ends by itself two
+// seconds after its last frame.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,103 +27,171 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "program/ui/presented_rects_log.h"
 
 namespace {
 
-constexpr int kStepMs = 20;
+using yov::PresentedRectsLog;
+
+constexpr int64_t kMsNs = 1'000'000;
+constexpr int64_t kEndAfterMs = 2000;
+
+struct Replay {
+    std::vector<PresentedRectsLog::Frame> frames;
+    int64_t startNs = 0;   // when frames[0] is presented
+    int64_t firstMs = 0;   // frames[0]'s log time, CLOCK_MONOTONIC ms
+    int64_t originMs = 0;  // the log's origin, CLOCK_MONOTONIC ms
+};
 
 class FloorWindow : public QWidget {
 public:
-    FloorWindow(int bands, int rows) : bands_(std::max(1, bands)), rows_(std::max(1, rows)) {
+    FloorWindow(Replay replay, PresentedRectsLog* ownLog) : replay_(std::move(replay)), ownLog_(ownLog) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { step(); });
     }
 
-    void step() {
-        if (frame_.size() != size()) {
-            frame_ = QImage(size(), QImage::Format_RGB32);
-            frame_.fill(QColor(0xA6, 0xCA, 0xEA));
-        }
-        ++steps_;
-        QRegion changed;
-        const int h = frame_.height();
-        const int w = frame_.width();
-        for (int b = 0; b < bands_; ++b) {
-            const int top = std::clamp((b + 1) * h / (bands_ + 1) - rows_ / 2, 0, std::max(0, h - rows_));
-            const int bottom = std::min(h, top + rows_);
-            // A pattern that moves a few pixels a step, as a train does.
-            for (int y = top; y < bottom; ++y) {
-                auto* line = reinterpret_cast<uint32_t*>(frame_.scanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t v = static_cast<uint32_t>(x + 3 * steps_ + 7 * b) & 0xFF;
-                    line[x] = 0xFF000000u | (v << 16) | (static_cast<uint32_t>(y) & 0xFF) << 8 | (255 - v);
-                }
+    // The picture every frame is copied from, drawn once for the window's size.
+    void drawPicture() {
+        picture_ = QImage(size(), QImage::Format_RGB32);
+        for (int y = 0; y < picture_.height(); ++y) {
+            auto* line = reinterpret_cast<uint32_t*>(picture_.scanLine(y));
+            for (int x = 0; x < picture_.width(); ++x) {
+                line[x] = 0xFF000000u | static_cast<uint32_t>(x & 0xFF) << 16 | static_cast<uint32_t>(y & 0xFF) << 8 |
+                          static_cast<uint32_t>((x + y) & 0xFF);
             }
-            changed += QRect(0, top, w, bottom - top);
         }
-        repaint(changed);
     }
+
+    void start() { schedule(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (!frame_.isNull()) painter.drawImage(QPoint(0, 0), frame_);
+        painter.drawImage(QPoint(0, 0), picture_);
     }
 
 private:
-    QImage frame_;
-    int bands_;
-    int rows_;
-    int steps_ = 0;
+    int64_t dueNs(size_t frame) const {
+        return replay_.startNs + (replay_.originMs + replay_.frames[frame].ms - replay_.firstMs) * kMsNs;
+    }
+
+    void schedule() {
+        const int64_t now = static_cast<int64_t>(yov::MonotonicNs());
+        if (next_ >= replay_.frames.size()) {
+            const int64_t end = (replay_.frames.empty() ? now : dueNs(replay_.frames.size() - 1)) + kEndAfterMs * kMsNs;
+            QTimer::singleShot(static_cast<int>(std::max<int64_t>(0, (end - now) / kMsNs)), qApp, &QApplication::quit);
+            return;
+        }
+        // Rounded up: a frame is never presented before its time.
+        timer_.start(static_cast<int>(std::max<int64_t>(0, (dueNs(next_) - now + kMsNs - 1) / kMsNs)));
+    }
+
+    void step() {
+        QRegion area;
+        for (const QRect& r : replay_.frames[next_].rects) area += r;
+        ++next_;
+        if (!area.isEmpty()) {
+            if (ownLog_ != nullptr) ownLog_->add(size(), area);
+            repaint(area);
+        }
+        schedule();
+    }
+
+    Replay replay_;
+    PresentedRectsLog* ownLog_;
+    QImage picture_;
+    QTimer timer_;
+    size_t next_ = 0;
 };
 
-bool parseSize(const char* text, int& w, int& h) { return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0; }
+int usage() {
+    std::fprintf(stderr,
+                 "usage: present_floor --rects LOG [--from MS] [--until MS] [--start-at MS] [--window] [--log OUT]\n");
+    return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    int bands = 2;
-    int rows = 120;
-    int windowW = 0;
-    int windowH = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    std::string rectsPath;
+    std::string ownPath;
+    int64_t fromMs = 0;
+    int64_t untilMs = INT64_MAX;
+    int64_t startAtMs = -1;
+    bool windowed = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--bands") {
-            bands = std::atoi(argv[i + 1]);
-        } else if (name == "--rows") {
-            rows = std::atoi(argv[i + 1]);
-        } else if (name == "--window" && parseSize(argv[i + 1], windowW, windowH)) {
+        if (name == "--window") {
+            windowed = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usage();
+        const char* value = argv[++i];
+        if (name == "--rects") {
+            rectsPath = value;
+        } else if (name == "--log") {
+            ownPath = value;
+        } else if (name == "--from") {
+            fromMs = std::atoll(value);
+        } else if (name == "--until") {
+            untilMs = std::atoll(value);
+        } else if (name == "--start-at") {
+            startAtMs = std::atoll(value);
         } else {
-            std::fprintf(stderr, "usage: present_floor [--window WxH] [--bands N] [--rows R]\n");
-            return 2;
+            return usage();
         }
     }
-    FloorWindow window(bands, rows);
-    if (windowW > 0) {
-        window.resize(windowW, windowH);
-        window.show();
+    if (rectsPath.empty()) return usage();
+
+    PresentedRectsLog::Contents log;
+    std::string error;
+    if (!PresentedRectsLog::Read(rectsPath, log, error)) {
+        std::fprintf(stderr, "present_floor: %s\n", error.c_str());
+        return 1;
+    }
+    Replay replay;
+    replay.originMs = static_cast<int64_t>(log.originNs / static_cast<uint64_t>(kMsNs));
+    for (PresentedRectsLog::Frame& frame : log.frames) {
+        const int64_t at = replay.originMs + frame.ms;
+        if (at >= fromMs && at <= untilMs) replay.frames.push_back(std::move(frame));
+    }
+    if (replay.frames.empty()) {
+        std::fprintf(stderr, "present_floor: %s has no frames in the part asked for\n", rectsPath.c_str());
+        return 1;
+    }
+    replay.firstMs = replay.originMs + replay.frames.front().ms;
+    const int64_t now = static_cast<int64_t>(yov::MonotonicNs());
+    replay.startNs = startAtMs >= 0 ? startAtMs * kMsNs : now + 1000 * kMsNs;
+
+    std::unique_ptr<PresentedRectsLog> ownLog;
+    if (!ownPath.empty()) {
+        ownLog = std::make_unique<PresentedRectsLog>(ownPath);
+        if (!ownLog->isOpen()) {
+            std::fprintf(stderr, "present_floor: cannot write %s\n", ownPath.c_str());
+            return 1;
+        }
+    }
+    const QSize logged = replay.frames.front().window;
+    FloorWindow window(std::move(replay), ownLog.get());
+    if (windowed) {
+        window.resize(logged);
     } else {
         window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         window.setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
-        window.show();
     }
-    // Absolute deadlines, as the show's step timer keeps them.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 next = kStepMs;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        window.step();
-        next += kStepMs;
-        const qint64 now = clock.elapsed();
-        if (next < now) next = now;
-        timer.start(static_cast<int>(next - now));
-    });
-    timer.start(kStepMs);
-    return QApplication::exec();
+    window.drawPicture();
+    window.show();
+    window.start();
+    const int status = QApplication::exec();
+    ownLog.reset();
+    return status;
 }

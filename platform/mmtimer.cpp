@@ -1,13 +1,16 @@
 #include "platform/mmtimer.h"
 
-#include "platform/auto_reset_event.h"
-#include "platform/priority.h"
+#include "platform/perf_counter.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <system_error>
-#include <time.h>
 
 namespace plat {
 
@@ -15,9 +18,11 @@ namespace {
 
 constexpr TimerCaps kCaps{1, 1'000'000};
 constexpr int64_t kNsPerMs = 1'000'000;
-// A sleeping timer thread looks at its cancel flag at least this often, so that stopping
-// a timer with a long period still returns promptly. Longer than the engine's 20 ms
-// period, so that one never wakes in between.
+constexpr int64_t kNsPerSecond = 1'000'000'000;
+constexpr int64_t kNsPerPerfTick = kNsPerSecond / kPerfFrequency;
+// A thread sleeping until a tick looks at the cancel flag at least this often, so that a
+// stop with a long period still ends the wait promptly. Longer than the engine's 20 ms
+// period, so that a wait for one of its ticks is one sleep.
 constexpr int64_t kCancelCheckNs = 25 * kNsPerMs;
 
 bool InCaps(uint32_t periodMs) { return periodMs >= kCaps.periodMin && periodMs <= kCaps.periodMax; }
@@ -25,7 +30,14 @@ bool InCaps(uint32_t periodMs) { return periodMs >= kCaps.periodMin && periodMs 
 int64_t MonotonicNs() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+}
+
+timespec SpecOf(int64_t ns) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(ns / kNsPerSecond);
+    ts.tv_nsec = static_cast<long>(ns % kNsPerSecond);
+    return ts;
 }
 
 std::mutex g_periodsMutex;
@@ -33,18 +45,6 @@ std::map<uint32_t, int> g_periods;
 
 std::mutex g_factoryMutex;
 TickSourceFactory g_factory;
-
-std::shared_ptr<TickSource> MakeSource(uint32_t periodMs) {
-    TickSourceFactory factory;
-    {
-        std::lock_guard lock(g_factoryMutex);
-        factory = g_factory;
-    }
-    if (factory) {
-        if (auto source = factory(periodMs)) return source;
-    }
-    return std::make_shared<RealTickSource>(periodMs);
-}
 
 }  // namespace
 
@@ -74,64 +74,122 @@ int BegunPeriodCount(uint32_t periodMs) {
 // ---- RealTickSource
 
 RealTickSource::RealTickSource(uint32_t periodMs)
-    : periodNs_(static_cast<int64_t>(std::max(periodMs, 1u)) * kNsPerMs) {}
+    : periodNs_(static_cast<int64_t>(std::max(periodMs, 1u)) * kNsPerMs),
+      startNs_(MonotonicNs()),
+      alarmFd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
+      cancelFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
-int64_t RealTickSource::NextDeadline(int64_t deadline, int64_t now, int64_t period) {
-    if (now < deadline) return deadline + period;
-    return deadline + ((now - deadline) / period + 1) * period;
+RealTickSource::~RealTickSource() {
+    if (alarmFd_ >= 0) ::close(alarmFd_);
+    if (cancelFd_ >= 0) ::close(cancelFd_);
 }
 
-bool RealTickSource::WaitForTick() {
-    if (!started_) {
-        nextNs_ = MonotonicNs() + periodNs_;
-        started_ = true;
-    }
+bool RealTickSource::Usable() const { return alarmFd_ >= 0 && cancelFd_ >= 0; }
+
+int64_t RealTickSource::TicksDueAt(int64_t start, int64_t now, int64_t period) {
+    return now < start ? 0 : (now - start) / period;
+}
+
+int64_t RealTickSource::TicksDue() { return TicksDueAt(startNs_, MonotonicNs(), periodNs_); }
+
+int64_t RealTickSource::TickStamp(int64_t k) { return DueNs(k) / kNsPerPerfTick; }
+
+bool RealTickSource::WaitForTick(int64_t k) {
+    const int64_t due = DueNs(k);
     while (!cancelled_.load(std::memory_order_acquire)) {
         const int64_t now = MonotonicNs();
-        if (now >= nextNs_) {
-            nextNs_ = NextDeadline(nextNs_, now, periodNs_);
-            return true;
-        }
-        const int64_t wake = std::min(nextNs_, now + kCancelCheckNs);
-        timespec ts{};
-        ts.tv_sec = static_cast<time_t>(wake / 1'000'000'000);
-        ts.tv_nsec = static_cast<long>(wake % 1'000'000'000);
+        if (now >= due) return true;
+        const timespec wake = SpecOf(std::min(due, now + kCancelCheckNs));
         // An interruption or an early return only sends us round the loop again.
-        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
     }
     return false;
 }
 
-void RealTickSource::Cancel() { cancelled_.store(true, std::memory_order_release); }
+void RealTickSource::SetAlarm(int64_t k) {
+    if (alarmFd_ < 0) return;
+    itimerspec spec{};
+    spec.it_value = SpecOf(DueNs(k));
+    ::timerfd_settime(alarmFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+void RealTickSource::ClearAlarm() {
+    if (alarmFd_ < 0) return;
+    // A zero value disarms the timer and drops an expiry not yet read; a sleeper is not woken.
+    const itimerspec none{};
+    ::timerfd_settime(alarmFd_, 0, &none, nullptr);
+}
+
+bool RealTickSource::AlarmWait() {
+    if (!Usable()) return false;
+    for (;;) {
+        if (cancelled_.load(std::memory_order_acquire)) return false;
+        pollfd fds[2] = {{alarmFd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;  // interrupted
+        if (cancelled_.load(std::memory_order_acquire)) return false;
+        uint64_t expiries = 0;
+        // Nothing to read: the alarm was cleared after it woke us. Sleep on.
+        if ((fds[0].revents & POLLIN) != 0 && ::read(alarmFd_, &expiries, sizeof(expiries)) == sizeof(expiries)) {
+            return true;
+        }
+    }
+}
+
+void RealTickSource::Cancel() {
+    cancelled_.store(true, std::memory_order_release);
+    if (cancelFd_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(cancelFd_, &one, sizeof(one));
+    }
+}
 
 // ---- ManualTickSource
 
 bool ManualTickSource::Tick(std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
     if (cancelled_) return false;
-    const uint64_t mine = ++issued_;
+    stamps_.push_back(QueryPerfCounter());
+    const auto mine = static_cast<int64_t>(stamps_.size());
     cv_.notify_all();
-    cv_.wait_for(lock, limit, [&] { return done_ >= mine || (cancelled_ && taken_ < mine); });
-    return done_ >= mine;
+    const bool taken = cv_.wait_for(lock, limit, [&] { return cancelled_ || alarm_ == 0 || alarm_ > mine; });
+    return taken && !cancelled_;
 }
 
-uint64_t ManualTickSource::TicksDone() const {
+int64_t ManualTickSource::TicksDue() {
     std::lock_guard lock(mutex_);
-    return done_;
+    return static_cast<int64_t>(stamps_.size());
 }
 
-bool ManualTickSource::WaitForTick() {
+int64_t ManualTickSource::TickStamp(int64_t k) {
+    std::lock_guard lock(mutex_);
+    return k >= 1 && k <= static_cast<int64_t>(stamps_.size()) ? stamps_[static_cast<size_t>(k - 1)] : 0;
+}
+
+bool ManualTickSource::WaitForTick(int64_t k) {
     std::unique_lock lock(mutex_);
-    cv_.wait(lock, [&] { return cancelled_ || issued_ > taken_; });
-    if (cancelled_) return false;
-    ++taken_;
-    return true;
+    cv_.wait(lock, [&] { return cancelled_ || static_cast<int64_t>(stamps_.size()) >= k; });
+    return static_cast<int64_t>(stamps_.size()) >= k;
 }
 
-void ManualTickSource::TickDone() {
+void ManualTickSource::SetAlarm(int64_t k) {
     std::lock_guard lock(mutex_);
-    ++done_;
+    alarm_ = k;
     cv_.notify_all();
+}
+
+void ManualTickSource::ClearAlarm() {
+    std::lock_guard lock(mutex_);
+    alarm_ = 0;
+    cv_.notify_all();
+}
+
+bool ManualTickSource::AlarmWait() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return cancelled_ || (alarm_ != 0 && static_cast<int64_t>(stamps_.size()) >= alarm_); });
+    if (cancelled_) return false;
+    alarm_ = 0;
+    cv_.notify_all();
+    return true;
 }
 
 void ManualTickSource::Cancel() {
@@ -145,73 +203,16 @@ void SetTickSourceFactory(TickSourceFactory factory) {
     g_factory = std::move(factory);
 }
 
-// ---- PeriodicTimer
-
-// Shared by the timer object and its thread, so that a thread left to end on its own
-// (stopped from inside its callback) never touches a timer that is gone.
-struct PeriodicTimer::State {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> priorityRaised{false};
-    AutoResetEvent started;
-};
-
-PeriodicTimer::~PeriodicTimer() {
-    Kill();
-    // Destroyed from inside its own callback: the thread ends by itself, holding its own
-    // references to everything it still uses.
-    if (thread_.joinable()) thread_.detach();
+std::shared_ptr<TickSource> MakeTickSource(uint32_t periodMs) {
+    TickSourceFactory factory;
+    {
+        std::lock_guard lock(g_factoryMutex);
+        factory = g_factory;
+    }
+    if (factory) {
+        if (auto source = factory(periodMs)) return source;
+    }
+    return std::make_shared<RealTickSource>(periodMs);
 }
-
-bool PeriodicTimer::OnTimerThread() const { return thread_.get_id() == std::this_thread::get_id(); }
-
-int PeriodicTimer::Start(uint32_t periodMs, Callback callback, TimerOptions options) {
-    if (!InCaps(periodMs) || !callback) return EINVAL;
-    if (Running()) return EBUSY;
-    if (thread_.joinable()) {
-        // A run stopped from inside its callback; restarted from that same callback, the
-        // old thread is left to finish on its own.
-        if (OnTimerThread())
-            thread_.detach();
-        else
-            thread_.join();
-    }
-
-    auto state = std::make_shared<State>();
-    std::shared_ptr<TickSource> source = options.source ? std::move(options.source) : MakeSource(periodMs);
-    const bool timeCritical = options.timeCritical;
-    try {
-        thread_ = std::thread([state, source, callback = std::move(callback), timeCritical] {
-            if (timeCritical) state->priorityRaised.store(SetCurrentThreadPriority(kThreadPriorityTimeCritical));
-            state->started.Set();
-            while (source->WaitForTick()) {
-                if (!state->stop.load(std::memory_order_acquire)) callback();
-                source->TickDone();
-                if (state->stop.load(std::memory_order_acquire)) break;
-            }
-        });
-    } catch (const std::system_error&) {
-        return EAGAIN;
-    }
-    state->started.Wait(kInfinite);
-    state_ = std::move(state);
-    source_ = std::move(source);
-    return 0;
-}
-
-void PeriodicTimer::Kill() {
-    if (state_) {
-        state_->stop.store(true, std::memory_order_release);
-        source_->Cancel();
-    }
-    if (thread_.joinable() && !OnTimerThread()) {
-        thread_.join();
-        state_.reset();
-        source_.reset();
-    }
-}
-
-bool PeriodicTimer::Running() const { return state_ && !state_->stop.load(std::memory_order_acquire); }
-
-bool PeriodicTimer::PriorityRaised() const { return state_ && state_->priorityRaised.load(); }
 
 }  // namespace plat

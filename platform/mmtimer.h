@@ -1,10 +1,15 @@
-// The multimedia timer: a periodic callback on a thread of its own, paced by absolute
-// deadlines on the monotonic clock so that the period does not drift, plus the device
+// The multimedia timer: ticks on absolute deadlines of the monotonic clock, tick k (k >= 1)
+// due at the run's start + k periods, so that the period never drifts; plus the device
 // capabilities and the begin/end period calls the engine makes around it.
 //
-// Where the ticks come from is a TickSource: the real one sleeps until each deadline;
-// tests use ManualTickSource and deliver each tick by hand, so no test depends on how
-// fast the machine is.
+// No thread wakes for a tick that nobody has work for. The ticks due so far are counted
+// from the clock when asked; a thread with work at a tick sleeps until it (WaitForTick); and
+// one helper thread may sleep on the alarm (AlarmWait) set for a tick, which ClearAlarm takes
+// back without waking it. So the thread that is going to wait for a tick anyway does that
+// tick's work itself, and the helper wakes only when that thread is busy elsewhere.
+//
+// Where the ticks come from is a TickSource: the real one reads the clock; tests use
+// ManualTickSource and deliver each tick by hand, so no test depends on how fast the machine is.
 #pragma once
 
 #include <atomic>
@@ -14,7 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 namespace plat {
 
@@ -36,102 +41,95 @@ uint32_t TimeBeginPeriod(uint32_t periodMs);
 uint32_t TimeEndPeriod(uint32_t periodMs);
 int BegunPeriodCount(uint32_t periodMs);
 
-// Delivers the ticks of one timer run. The timer's thread calls WaitForTick, runs the
-// callback and then TickDone, over and over; Cancel (any thread) makes a waiting or later
-// WaitForTick return false. A source serves one run: a restarted timer takes a new one.
+// The ticks of one timer run. Any thread may ask and wait; one thread at a time waits on the
+// alarm. A source serves one run: a restarted timer takes a new one.
 class TickSource {
 public:
     virtual ~TickSource() = default;
-    // Blocks until the next tick is due; false once cancelled.
-    virtual bool WaitForTick() = 0;
-    // Called after the callback of each tick has returned (or was skipped by a stop).
-    virtual void TickDone() {}
+    // False when the source could not be made (no timer or event descriptor left).
+    virtual bool Usable() const { return true; }
+    // The ticks due so far: 0 before the first.
+    virtual int64_t TicksDue() = 0;
+    // The performance counter (QueryPerfCounter) of tick k, k >= 1 and due.
+    virtual int64_t TickStamp(int64_t k) = 0;
+    // Blocks until tick k is due: true then, false once cancelled.
+    virtual bool WaitForTick(int64_t k) = 0;
+    // Wakes the alarm's waiter when tick k is due; replaces the alarm set before.
+    virtual void SetAlarm(int64_t k) = 0;
+    // Takes the alarm back without waking its waiter. A waiter the alarm already woke may
+    // still return from AlarmWait: what it was to do is then done or not yet due.
+    virtual void ClearAlarm() = 0;
+    // Blocks until the alarm's tick is due (true, the alarm then clear) or the run is
+    // cancelled (false).
+    virtual bool AlarmWait() = 0;
+    // Ends the run: every wait returns false from now on.
     virtual void Cancel() = 0;
 };
 
-// Ticks at start + k * period on CLOCK_MONOTONIC, counted from the first WaitForTick.
-// A late tick does not bring a burst of make-up ticks: the next deadline is the next
-// point of the grid after now.
+// Ticks at start + k * period on CLOCK_MONOTONIC, the start being when the source is made;
+// the alarm is a timer descriptor, which a thread sleeps on beside an event descriptor that
+// Cancel signals.
 class RealTickSource : public TickSource {
 public:
     explicit RealTickSource(uint32_t periodMs);
-    bool WaitForTick() override;
+    ~RealTickSource() override;
+    RealTickSource(const RealTickSource&) = delete;
+    RealTickSource& operator=(const RealTickSource&) = delete;
+
+    bool Usable() const override;
+    int64_t TicksDue() override;
+    int64_t TickStamp(int64_t k) override;
+    bool WaitForTick(int64_t k) override;
+    void SetAlarm(int64_t k) override;
+    void ClearAlarm() override;
+    bool AlarmWait() override;
     void Cancel() override;
 
-    // The first deadline of the grid through `deadline` (step `period`) that lies after
-    // `now`; all in nanoseconds.
-    static int64_t NextDeadline(int64_t deadline, int64_t now, int64_t period);
+    // The ticks of a grid starting at `start` with step `period` that are due at `now`;
+    // all in nanoseconds.
+    static int64_t TicksDueAt(int64_t start, int64_t now, int64_t period);
 
 private:
+    int64_t DueNs(int64_t k) const { return startNs_ + k * periodNs_; }
+
     const int64_t periodNs_;
-    int64_t nextNs_ = 0;
-    bool started_ = false;
+    const int64_t startNs_;
+    int alarmFd_ = -1;
+    int cancelFd_ = -1;
     std::atomic<bool> cancelled_{false};
 };
 
 // Ticks on demand from a test.
 class ManualTickSource : public TickSource {
 public:
-    // Delivers one tick and returns once its callback has completed: true then; false
-    // when the timer was stopped before it took the tick, or when no timer took it within
-    // `limit` (a safety net against a hung test, not a timing assertion).
+    // Delivers one tick and returns once an alarm set for it (or before it) has woken its
+    // waiter, at once when none was: true then; false when the run was cancelled, or when
+    // no waiter took the alarm within `limit` (a safety net against a hung test, not a
+    // timing assertion). What the waiter does then, a test waits for with the engine's own
+    // waits.
     bool Tick(std::chrono::milliseconds limit = std::chrono::seconds(30));
-    uint64_t TicksDone() const;
 
-    bool WaitForTick() override;
-    void TickDone() override;
+    int64_t TicksDue() override;
+    int64_t TickStamp(int64_t k) override;
+    bool WaitForTick(int64_t k) override;
+    void SetAlarm(int64_t k) override;
+    void ClearAlarm() override;
+    bool AlarmWait() override;
     void Cancel() override;
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable cv_;
-    uint64_t issued_ = 0;
-    uint64_t taken_ = 0;
-    uint64_t done_ = 0;
+    std::vector<int64_t> stamps_;  // one a tick delivered
+    int64_t alarm_ = 0;            // 0: none
     bool cancelled_ = false;
 };
 
 using TickSourceFactory = std::function<std::shared_ptr<TickSource>(uint32_t periodMs)>;
-// Sets where timers started without an explicit source get their ticks (tests of the
-// engine's timer use); an empty factory restores RealTickSource.
+// Sets where MakeTickSource gets its sources (tests of the engine's timer use); an empty
+// factory restores RealTickSource.
 void SetTickSourceFactory(TickSourceFactory factory);
-
-struct TimerOptions {
-    std::shared_ptr<TickSource> source;  // empty: from the factory
-    bool timeCritical = true;            // try to run the thread at time-critical priority
-};
-
-// One timer run at a time. Start, Kill and the destructor are meant for one controlling
-// thread (and the timer's own callback); they must not race each other from two others.
-class PeriodicTimer {
-public:
-    using Callback = std::function<void()>;
-
-    PeriodicTimer() = default;
-    ~PeriodicTimer();
-    PeriodicTimer(const PeriodicTimer&) = delete;
-    PeriodicTimer& operator=(const PeriodicTimer&) = delete;
-
-    // Starts the thread; the callback runs on it once per tick and must not throw. Returns
-    // 0, EINVAL (period outside the capabilities, or no callback), EBUSY (running) or
-    // EAGAIN (no thread). Returns after the thread has started.
-    int Start(uint32_t periodMs, Callback callback, TimerOptions options = {});
-    // Stops the ticks. From another thread it waits until a callback in progress has
-    // returned and the thread has ended; no callback runs after that. From inside the
-    // callback it returns at once, the thread ends when the callback returns, and the next
-    // Kill, Start or the destructor on another thread waits for that end.
-    void Kill();
-    bool Running() const;
-    // Whether the thread got time-critical priority (false when not asked for or refused).
-    bool PriorityRaised() const;
-
-private:
-    struct State;
-    bool OnTimerThread() const;
-
-    std::shared_ptr<State> state_;
-    std::shared_ptr<TickSource> source_;
-    std::thread thread_;
-};
+// The source of a new timer run: the factory's, else a RealTickSource.
+std::shared_ptr<TickSource> MakeTickSource(uint32_t periodMs);
 
 }  // namespace plat

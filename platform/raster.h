@@ -214,6 +214,12 @@ unsigned SetDIBColorTable(HDC dc, unsigned start, unsigned count, const RgbQuad*
 // colour and 1 its background colour; to 1 bit, pixels of the source DC's background colour
 // become 1 and all others 0. Colours going to an 8-bit bitmap take the nearest palette entry.
 bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, std::uint32_t rop);
+// Ours: the masked copy of a picture that is black outside its mask, exactly as
+// BitBlt(dst, ..., mask, srcX, srcY, ROP_DST_AND_NOT_SRC) and then
+// BitBlt(dst, ..., picture, srcX, srcY, SRCPAINT) leave the destination, in one pass over it
+// where the bitmaps allow (a 32-bit destination and picture, a 1-bit mask, the same clipped
+// rectangle, no shared memory).
+bool MaskedPaint(HDC dst, int x, int y, int width, int height, HDC mask, HDC picture, int srcX, int srcY);
 // Negative extents mirror: a width of -w at x covers the columns x, x-1, ... x-w+1.
 bool StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
                 std::uint32_t rop);

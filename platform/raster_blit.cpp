@@ -1,4 +1,4 @@
-// The same-size rectangle calls on DCs: BitBlt, PatBlt and FillRect.
+// The same-size rectangle calls on DCs: BitBlt, the masked copy, PatBlt and FillRect.
 #include "platform/raster_objects.h"
 #include "platform/raster_rop.h"
 
@@ -30,6 +30,20 @@ bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     const CopyContext c = MakeCopyContext(d, s, plan.useP);
     return BlitSurfaces(d.bitmap->surface, x, y, width, height, plan.useS ? &s.bitmap->surface : nullptr, srcX, srcY,
                         plan, c.pattern, c.rules);
+}
+
+bool MaskedPaint(HDC dst, int x, int y, int width, int height, HDC mask, HDC picture, int srcX, int srcY) {
+    DcSnapshot d, m, p;
+    if (SnapshotDcs(dst, d, mask, m, true) && SnapshotDc(picture, p)) {
+        const CopyContext c = MakeCopyContext(d, m, false);
+        if (MaskedPaintSurfaces(d.bitmap->surface, x, y, width, height, m.bitmap->surface, c.rules, p.bitmap->surface,
+                                srcX, srcY)) {
+            return true;
+        }
+    }
+    const bool cleared = BitBlt(dst, x, y, width, height, mask, srcX, srcY, ROP_DST_AND_NOT_SRC);
+    const bool painted = BitBlt(dst, x, y, width, height, picture, srcX, srcY, SRCPAINT);
+    return cleared && painted;
 }
 
 bool PatBlt(HDC dc, int x, int y, int width, int height, std::uint32_t rop) {

@@ -28,6 +28,12 @@ public:
     void Convert(int x, int y, int n, std::uint32_t* out) const;
     // Source and destination store the same values the same way, so memory can be combined as is.
     bool Identity() const { return identity_; }
+    // A 1-bit source whose 0 and 1 bits become these two values (wherever the values go).
+    bool MonoValues(std::uint32_t& zero, std::uint32_t& one) const {
+        zero = lut_[0];
+        one = lut_[1];
+        return mode_ == Mode::Lookup && src_.bpp == 1;
+    }
 
 private:
     enum class Mode { Same, Lookup, MatchKey, Nearest };

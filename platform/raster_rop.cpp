@@ -18,32 +18,6 @@ constexpr std::uint32_t kMask32 = 0x00FFFFFFu;
 
 std::atomic<bool> g_fastPaths{true};
 
-template <class Op>
-void Combine32(std::uint8_t* d, const std::uint8_t* s, int n, Op op) {
-    const V4 mask = {kMask32, kMask32, kMask32, kMask32};
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        V4 d0, d1, s0, s1;
-        std::uint8_t* dp = d + static_cast<std::ptrdiff_t>(i) * 4;
-        const std::uint8_t* sp = s + static_cast<std::ptrdiff_t>(i) * 4;
-        std::memcpy(&d0, dp, 16);
-        std::memcpy(&d1, dp + 16, 16);
-        std::memcpy(&s0, sp, 16);
-        std::memcpy(&s1, sp + 16, 16);
-        d0 = op(d0, s0) & mask;
-        d1 = op(d1, s1) & mask;
-        std::memcpy(dp, &d0, 16);
-        std::memcpy(dp + 16, &d1, 16);
-    }
-    for (; i < n; ++i) {
-        std::uint32_t dv, sv;
-        std::memcpy(&dv, d + static_cast<std::ptrdiff_t>(i) * 4, 4);
-        std::memcpy(&sv, s + static_cast<std::ptrdiff_t>(i) * 4, 4);
-        dv = op(dv, sv) & kMask32;
-        std::memcpy(d + static_cast<std::ptrdiff_t>(i) * 4, &dv, 4);
-    }
-}
-
 void Fill32(std::uint8_t* d, int n, std::uint32_t value) {
     value &= kMask32;
     const V4 v = {value, value, value, value};
@@ -138,14 +112,20 @@ void FastRow32(const Surface& dst, int x, int y, int n, const SourceRow& src, co
             Fill32(d, n, pattern.value);
         } else {
             const std::uint32_t* p = pattern.Row(x, y, n, ScratchValues(1, static_cast<std::size_t>(n)));
-            Combine32(d, reinterpret_cast<const std::uint8_t*>(p), n, [](auto, auto s) { return s; });
+            Rows().combine(FastOp::Copy, d, reinterpret_cast<const std::uint8_t*>(p), n);
         }
         return;
     default: break;
     }
-    const std::uint8_t* s = src.memory != nullptr ? src.memory + static_cast<std::ptrdiff_t>(src.memoryX) * 4
-                                                  : reinterpret_cast<const std::uint8_t*>(src.values);
-    Dispatch(op, [&](auto f) { Combine32(d, s, n, f); });
+    if (src.memory == nullptr) {
+        Rows().combine(op, d, reinterpret_cast<const std::uint8_t*>(src.values), n);
+    } else if (src.mono) {
+        Rows().combineMono(op, d, src.memory, src.memoryX, n, src.mono0, src.mono1);
+    } else if (src.mirrored) {
+        Rows().combineMirrored(op, d, src.memory + static_cast<std::ptrdiff_t>(src.memoryX) * 4, n);
+    } else {
+        Rows().combine(op, d, src.memory + static_cast<std::ptrdiff_t>(src.memoryX) * 4, n);
+    }
 }
 
 void FastRowBytes(const Surface& dst, int x, int y, int n, const SourceRow& src, const Pattern& pattern, FastOp op) {
@@ -314,17 +294,13 @@ bool MemoryOverlaps(const Surface& a, int ax, int ay, int aw, int ah, const Surf
     return true;
 }
 
-static bool BlitSurfacesUnguarded(const Surface& dst, int x, int y, int w, int h, const Surface* src, int sx, int sy,
-                                  const RopPlan& plan, const Pattern& pattern, const ConvertRules& rules) {
-    if (plan.useS && src == nullptr) {
+bool ClipBlit(const Surface& dst, const Surface* src, BlitRect& r) {
+    if (r.w <= 0 || r.h <= 0) {
         return false;
-    }
-    if (w <= 0 || h <= 0 || (plan.useP && pattern.none)) {
-        return true;
     }
     // Left and top edges of both bitmaps first, then right and bottom, in 64 bits so that no
     // coordinate sum can overflow.
-    long long X = x, Y = y, W = w, H = h, SX = sx, SY = sy;
+    long long X = r.x, Y = r.y, W = r.w, H = r.h, SX = r.sx, SY = r.sy;
     if (X < 0) {
         SX -= X;
         W += X;
@@ -335,7 +311,7 @@ static bool BlitSurfacesUnguarded(const Surface& dst, int x, int y, int w, int h
         H += Y;
         Y = 0;
     }
-    if (plan.useS) {
+    if (src != nullptr) {
         if (SX < 0) {
             X -= SX;
             W += SX;
@@ -352,14 +328,31 @@ static bool BlitSurfacesUnguarded(const Surface& dst, int x, int y, int w, int h
     W = std::min(W, dst.width - X);
     H = std::min(H, dst.height - Y);
     if (W <= 0 || H <= 0) {
+        return false;
+    }
+    r = BlitRect{static_cast<int>(X), static_cast<int>(Y),  static_cast<int>(W),
+                 static_cast<int>(H), static_cast<int>(SX), static_cast<int>(SY)};
+    return true;
+}
+
+static bool BlitSurfacesUnguarded(const Surface& dst, int x, int y, int w, int h, const Surface* src, int sx, int sy,
+                                  const RopPlan& plan, const Pattern& pattern, const ConvertRules& rules) {
+    if (plan.useS && src == nullptr) {
+        return false;
+    }
+    if (plan.useP && pattern.none) {
         return true;
     }
-    x = static_cast<int>(X);
-    y = static_cast<int>(Y);
-    w = static_cast<int>(W);
-    h = static_cast<int>(H);
-    sx = static_cast<int>(SX);
-    sy = static_cast<int>(SY);
+    BlitRect r{x, y, w, h, sx, sy};
+    if (!ClipBlit(dst, plan.useS ? src : nullptr, r)) {
+        return true;
+    }
+    x = r.x;
+    y = r.y;
+    w = r.w;
+    h = r.h;
+    sx = r.sx;
+    sy = r.sy;
 
     if (!plan.useS) {
         for (int row = 0; row < h; ++row) {
@@ -382,18 +375,56 @@ static bool BlitSurfacesUnguarded(const Surface& dst, int x, int y, int w, int h
         sy = 0;
     }
     const RowConverter converter(*s, dst, rules);
-    const bool direct = plan.op != FastOp::General && converter.Identity();
+    const bool fast = plan.op != FastOp::General;
+    std::uint32_t mono0 = 0, mono1 = 0;
+    // A mask onto a 32-bit bitmap is read bit by bit by the row loop itself.
+    const bool mono = fast && dst.bpp == 32 && converter.MonoValues(mono0, mono1);
+    const bool direct = fast && (converter.Identity() || mono);
     std::uint32_t* values = direct ? nullptr : ScratchValues(0, static_cast<std::size_t>(w));
     for (int row = 0; row < h; ++row) {
         SourceRow sr;
         if (direct) {
             sr.memory = s->Row(sy + row);
             sr.memoryX = sx;
+            sr.mono = mono;
+            sr.mono0 = mono0;
+            sr.mono1 = mono1;
         } else {
             converter.Convert(sx, sy + row, w, values);
             sr.values = values;
         }
         ApplyRow(dst, x, y + row, w, sr, pattern, plan);
+    }
+    return true;
+}
+
+bool MaskedPaintSurfaces(const Surface& dst, int x, int y, int w, int h, const Surface& mask,
+                         const ConvertRules& maskRules, const Surface& picture, int sx, int sy) {
+    if (!FastPathsEnabled() || dst.bpp != 32 || picture.bpp != 32 || mask.bpp != 1) {
+        return false;
+    }
+    BlitRect masked{x, y, w, h, sx, sy};
+    BlitRect painted = masked;
+    const bool anyMasked = ClipBlit(dst, &mask, masked);
+    const bool anyPainted = ClipBlit(dst, &picture, painted);
+    if (!anyMasked && !anyPainted) {
+        return true;
+    }
+    const BlitRect& r = masked;
+    if (anyMasked != anyPainted || r.x != painted.x || r.y != painted.y || r.w != painted.w || r.h != painted.h ||
+        r.sx != painted.sx || r.sy != painted.sy ||
+        MemoryOverlaps(dst, r.x, r.y, r.w, r.h, mask, r.sx, r.sy, r.w, r.h) ||
+        MemoryOverlaps(dst, r.x, r.y, r.w, r.h, picture, r.sx, r.sy, r.w, r.h)) {
+        return false;
+    }
+    std::uint32_t zero = 0, one = 0;
+    if (!RowConverter(mask, dst, maskRules).MonoValues(zero, one)) {
+        return false;
+    }
+    for (int row = 0; row < r.h; ++row) {
+        Rows().maskedPaint(dst.Row(r.y + row) + static_cast<std::ptrdiff_t>(r.x) * 4,
+                           picture.Row(r.sy + row) + static_cast<std::ptrdiff_t>(r.sx) * 4, mask.Row(r.sy + row), r.sx,
+                           r.w, zero, one);
     }
     return true;
 }

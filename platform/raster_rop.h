@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/raster_convert.h"
+#include "platform/raster_rows.h"
 
 #include <cstdint>
 
@@ -21,8 +22,6 @@ constexpr bool CodeUsesDest(std::uint8_t c) { return (((c >> 1) ^ c) & 0x55) != 
 void SetFastPathsEnabled(bool enabled);
 bool FastPathsEnabled();
 
-enum class FastOp : std::uint8_t { General, Copy, And, Or, Xor, AndNot, PatCopy, Zero, Ones };
-
 struct RopPlan {
     std::uint8_t code = 0;
     FastOp op = FastOp::General;
@@ -33,11 +32,17 @@ struct RopPlan {
 RopPlan PlanRop(std::uint32_t rop);
 
 // The source of one row: values of the destination's format, or (for a fast operation whose
-// source stores the destination's format) the source row's memory and first pixel.
+// source stores the destination's format) the source row's memory and first pixel. For a fast
+// operation on a 32-bit destination the memory may also be read leftwards from memoryX
+// (mirrored), or be a 1-bit row whose 0 and 1 bits show as the values mono0 and mono1.
 struct SourceRow {
     const std::uint32_t* values = nullptr;
     const std::uint8_t* memory = nullptr;
     int memoryX = 0;
+    bool mirrored = false;
+    bool mono = false;
+    std::uint32_t mono0 = 0;
+    std::uint32_t mono1 = 0;
 };
 
 // Applies the operation to pixels x .. x + n - 1 of row y, all inside the destination.
@@ -49,6 +54,20 @@ void ApplyRow(const Surface& dst, int x, int y, int n, const SourceRow& src, con
 // reads a source and none is given.
 bool BlitSurfaces(const Surface& dst, int x, int y, int w, int h, const Surface* src, int sx, int sy,
                   const RopPlan& plan, const Pattern& pattern, const ConvertRules& rules);
+
+// A same-size rectangle (x, y, w, h at sx, sy of a source) clipped to the destination and, when
+// src is given, to the source; false when nothing is left.
+struct BlitRect {
+    int x, y, w, h, sx, sy;
+};
+bool ClipBlit(const Surface& dst, const Surface* src, BlitRect& r);
+
+// The masked copy of a picture, as a mask's ROP_DST_AND_NOT_SRC followed by the picture's
+// SRCPAINT (both from sx, sy) leave it, in one pass: for a 32-bit destination and picture and a
+// 1-bit mask that clip to the same rectangle and share no memory with the destination. False,
+// and nothing drawn, for anything else.
+bool MaskedPaintSurfaces(const Surface& dst, int x, int y, int w, int h, const Surface& mask,
+                         const ConvertRules& maskRules, const Surface& picture, int sx, int sy);
 
 // True when the memory of the two rectangles may overlap.
 bool MemoryOverlaps(const Surface& a, int ax, int ay, int aw, int ah, const Surface& b, int bx, int by, int bw, int bh);

@@ -11,8 +11,6 @@ namespace plat::raster {
 
 namespace {
 
-typedef std::uint32_t V4 __attribute__((vector_size(16)));
-
 // One destination column (or row) and the source columns that fall on it, lo <= hi.
 struct Sample {
     int dst;
@@ -216,6 +214,18 @@ static bool StretchSurfacesUnguarded(const Surface& dst, int x, int y, int w, in
         }
     }
 
+    // Mirrored (or upright) column by column in a 32-bit bitmap: each row straight from the
+    // source's memory, read leftwards when mirrored.
+    if ((step == 1 || step == -1) && plan.op != FastOp::General && dst.bpp == 32 && converter.Identity()) {
+        for (const Sample& r : rows) {
+            SourceRow sr;
+            sr.memory = view.surface->Row(r.lo - view.offY);
+            sr.memoryX = cols[0].lo - view.offX;
+            sr.mirrored = step < 0;
+            ApplyRow(dst, cols[0].dst, r.dst, static_cast<int>(n), sr, pattern, plan);
+        }
+        return true;
+    }
     for (const Sample& r : rows) {
         if (reduce == Reduce::Nearest) {
             loadLine(r.lo);
@@ -301,30 +311,6 @@ Span ClipSpan(int d0, int s0, int n, int dstLimit, int srcLimit) {
     return {static_cast<int>(d0 + first), static_cast<int>(s0 + first), static_cast<int>(end - first)};
 }
 
-// Copies the pixels of a row that are not the key, four at a time.
-void KeyRow32(std::uint8_t* dp, const std::uint8_t* sp, int n, std::uint32_t keyValue) {
-    const V4 mask = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
-    const V4 keys = {keyValue, keyValue, keyValue, keyValue};
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        V4 sv, dv;
-        std::memcpy(&sv, sp + i * 4, 16);
-        std::memcpy(&dv, dp + i * 4, 16);
-        sv &= mask;
-        const V4 keep = (V4)(sv == keys);
-        dv = (dv & keep) | (sv & ~keep);
-        std::memcpy(dp + i * 4, &dv, 16);
-    }
-    for (; i < n; ++i) {
-        std::uint32_t v;
-        std::memcpy(&v, sp + i * 4, 4);
-        v &= 0x00FFFFFFu;
-        if (v != keyValue) {
-            std::memcpy(dp + i * 4, &v, 4);
-        }
-    }
-}
-
 }  // namespace
 
 static bool KeySurfacesUnguarded(const Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
@@ -344,8 +330,8 @@ static bool KeySurfacesUnguarded(const Surface& dst, int x, int y, int w, int h,
         if (!MemoryOverlaps(dst, cols.dst, rows.dst, cols.n, rows.n, src, cols.src, rows.src, cols.n, rows.n)) {
             const std::uint32_t keyValue = ColourToRgbValue(key);
             for (int r = 0; r < rows.n; ++r) {
-                KeyRow32(dst.Row(rows.dst + r) + static_cast<std::ptrdiff_t>(cols.dst) * 4,
-                         src.Row(rows.src + r) + static_cast<std::ptrdiff_t>(cols.src) * 4, cols.n, keyValue);
+                Rows().keyCopy(dst.Row(rows.dst + r) + static_cast<std::ptrdiff_t>(cols.dst) * 4,
+                               src.Row(rows.src + r) + static_cast<std::ptrdiff_t>(cols.src) * 4, cols.n, keyValue);
             }
             return true;
         }
@@ -373,8 +359,9 @@ static bool KeySurfacesUnguarded(const Surface& dst, int x, int y, int w, int h,
     if (straight && s.bpp == 32 && dst.bpp == 32) {
         const int n = static_cast<int>(cols.size());
         for (const Sample& r : rows) {
-            KeyRow32(dst.Row(r.dst) + static_cast<std::ptrdiff_t>(cols[0].dst) * 4,
-                     s.Row(r.lo - view.offY) + static_cast<std::ptrdiff_t>(cols[0].lo - view.offX) * 4, n, keyValue);
+            Rows().keyCopy(dst.Row(r.dst) + static_cast<std::ptrdiff_t>(cols[0].dst) * 4,
+                           s.Row(r.lo - view.offY) + static_cast<std::ptrdiff_t>(cols[0].lo - view.offX) * 4, n,
+                           keyValue);
         }
         return true;
     }

@@ -1,30 +1,44 @@
 #!/usr/bin/env python3
-"""The show's presentation beside its floor, on one virtual screen (Xvfb).
+"""Yov's presentation beside a floor that presents the same pixels, on one virtual screen (Xvfb).
 
-    python3 tools/present_figures.py [--seconds 8] [--repeats 3] [--sizes 1280x720,1920x1080,3840x2160]
-                                     [--cases all] [--markdown]
+    python3 tools/present_figures.py [--seconds 8] [--repeats 3] [--cases all] [--yov PATH]
+                                     [--set NAME=VALUE ...]
 
-For each screen size and case, yov and the floor program (bench/present_floor.cpp, built by
-the release preset) run one after the other on the same screen, alternating, `repeats` times
-each; each run's CPU time over `seconds` after a settling second is taken as a share of one
-core, and the medians are set against each other: the ratio yov / floor is what the machine's
-load does not change much. The floor presents, through the same Qt path as the show window,
-a full-screen image (or an 800 x 600 window, as the windowed show has) in which two bands of
-120 rows across the whole width change every step, 50 steps a second; beside the busy scene
-it changes eight such bands. Also printed: yov's resident memory at the end of its
-runs, and the time from start to the first frame of the demo full screen at 1920 x 1080 with
-a warm cache (the median of five).
+The floor (bench/present_floor.cpp, built by the release preset) is a plain Qt program that
+presents exactly what yov presented and nothing else: each yov run records the rectangles
+its show window repainted, frame by frame, with their times (YOV_PRESENT_LOG,
+program/ui/presented_rects_log.h); the floor run after it replays the measured part of that
+log at the same intervals, copying each frame's rectangles from a picture drawn beforehand
+through the same Qt path as the show window (a window of the same kind repainting the
+rectangles at once, painting with QPainter::drawImage). What yov does beyond that (moving
+and drawing the trains, its threads and their wake-ups) is what the ratio measures.
 
-Cases: the windowed show with each drawing method ("DrawAlgW" 0 and 1), the full-screen show
-with each ("DrawAlgF" 0 to 4), and the full-screen show of data/demo/busy.ttt with its 64
-trains on the scene at once, measured once they are all there (about two minutes after the
-start; 1280 pixels wide is the smallest screen on which they all are). The goal: yov within
-1.2 times the floor everywhere.
+For each case, yov and the floor run one after the other on the same screen, `repeats`
+times each, alternating; each run is measured over `seconds` after it settled:
+- CPU: the process's CPU time as a share of one core, and with the X server's share added
+  (the Xvfb process's CPU over the same interval: the server copies every presented pixel);
+- context switches a second: voluntary and involuntary, summed over the process's threads
+  (/proc/PID/task/*/status), which counts the wake-ups a frame;
+- presented pixels a frame and frames a second, both sides counted from their own logs;
+- resident memory at the end of the run.
+The table gives medians; the ratios yov / floor are taken run by run and given as their
+median and range: the machine is shared, and a ratio taken in the same run is what its load
+changes least.
+
+Cases: the demo full screen ("/f") at 1280 x 720, 1920 x 1080, 2560 x 1440 and 3840 x 2160,
+the demo in its window ("/w") on a 1920 x 1080 screen, and at 1920 x 1080 sixty-four trains
+on sixty-four paths (eight tracks of eight, written by this script) and data/demo/busy.ttt
+(sixty-four trains on sixteen tracks), each measured once all of its trains are on the
+scene. Runs settle from their first presented frame (a first run of a scene builds its
+picture cache before it). The goal: yov within 1.2 times the floor, CPU with the X server,
+everywhere. `--set DrawAlgF=0` (a DWORD setting, repeatable) measures every case with another
+setting than the default, a drawing method for instance.
 """
 import argparse
 import os
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -32,22 +46,87 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import demo_figures  # noqa: E402
-from demo_figures import ROOT, Screen, cpu_seconds, demo_environment, set_value, start_xvfb, stop  # noqa: E402
+from demo_figures import ROOT, cpu_seconds, demo_environment, set_value, start_xvfb, stop  # noqa: E402
 
 FLOOR = os.path.join(ROOT, "build", "release", "bin", "present_floor")
-WINDOW = "800x600"
+DEMO = os.path.join(ROOT, "data", "demo")
 
-# The busy scene has all of its 64 trains on the scene from about two minutes after the start
-# (queued trains start two seconds apart): its runs settle that long before they are measured.
-BUSY_SETTLE = 132
+# The many-trains scenes have all of their 64 trains on the scene from about two and a half
+# minutes after the first frame (queued trains start two seconds apart, and slow ones are
+# still coming on at 1920 pixels wide): their runs settle that long.
+MANY_SETTLE = 160
 
-# name: (yov's switch, settings, script, the floor's arguments, seconds to settle)
+
+def sixty_four_paths(folder):
+    """Sixty-four trains on sixty-four paths, eight tracks of eight, as the road test of many
+    trains runs them; the script's full name."""
+    compositions = ["E40,COACH_A,COACH_B", "RAILCAR,RAILCAR", "DIESEL,WAGON_BOX,WAGON_TANK", "E40,COACH_A2,COACH_A"]
+    lines = ["$RANDOMIZE 5", "$STOCK " + os.path.join(DEMO, "demo.stk"), "$BACKGROUND #A6CAEA",
+             "$SCENE BG=(demo_land.gif:0..100)"]
+    for track in range(8):
+        for k in range(8):
+            lines += [f"$PATH Y={10 + track * 70};W=E;D={'L' if (track + k) % 2 else 'R'};SEQ=F;NL",
+                      f"M=SIMPLE;C={compositions[(track + k) % 4]};V={1 + k % 2}", "$ENDPATH"]
+    lines.append("$ENDSCENE")
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(DEMO):
+        if name.endswith(".gif"):
+            shutil.copy(os.path.join(DEMO, name), folder)
+    path = os.path.join(folder, "many.ttt")
+    with open(path, "w", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
+# name: (screen, yov's switch, script (a name in data/demo, or a function of a folder that
+# writes one), seconds to settle)
 CASES = {
-    "window DrawAlgW 0": ("/w", {"DrawAlgW": 0}, "demo.ttt", ["--window", WINDOW], 1),
-    "window DrawAlgW 1": ("/w", {"DrawAlgW": 1}, "demo.ttt", ["--window", WINDOW], 1),
-    **{f"full DrawAlgF {a}": ("/f", {"DrawAlgF": a}, "demo.ttt", [], 1) for a in range(5)},
-    "full 64 trains": ("/f", {"DrawAlgF": 4}, "busy.ttt", ["--bands", "8"], BUSY_SETTLE),
+    "/f 1280 x 720": ((1280, 720), "/f", "demo.ttt", 2),
+    "/f 1920 x 1080": ((1920, 1080), "/f", "demo.ttt", 2),
+    "/f 2560 x 1440": ((2560, 1440), "/f", "demo.ttt", 2),
+    "/f 3840 x 2160": ((3840, 2160), "/f", "demo.ttt", 2),
+    "/w on 1920 x 1080": ((1920, 1080), "/w", "demo.ttt", 2),
+    "64 trains on 64 paths, 1080p": ((1920, 1080), "/f", sixty_four_paths, MANY_SETTLE),
+    "busy.ttt, 1080p": ((1920, 1080), "/f", "busy.ttt", MANY_SETTLE),
 }
+
+
+def read_log(path):
+    """(CLOCK_MONOTONIC ms of the origin, [(ms since the origin, [(x, y, w, h)])])."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"YOVRECT1":
+        raise RuntimeError(f"{path}: not a log of presented rectangles")
+    origin_ms = struct.unpack_from("<Q", data, 8)[0] / 1e6
+    frames, at = [], 16
+    while at + 12 <= len(data):
+        ms, _, _, count = struct.unpack_from("<IHHI", data, at)
+        if at + 12 + 8 * count > len(data):
+            break
+        frames.append((ms, [struct.unpack_from("<4H", data, at + 12 + 8 * i) for i in range(count)]))
+        at += 12 + 8 * count
+    return origin_ms, frames
+
+
+def presented(path, begin_ms, end_ms):
+    """Pixels a frame and frames a second that a log holds between two CLOCK_MONOTONIC times."""
+    origin, frames = read_log(path)
+    inside = [rects for ms, rects in frames if begin_ms <= origin + ms < end_ms]
+    pixels = sum(w * h for rects in inside for _, _, w, h in rects)
+    return (pixels / len(inside) if inside else 0.0), len(inside) / ((end_ms - begin_ms) / 1000)
+
+
+def switches(pid):
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total
 
 
 def resident_mib(pid):
@@ -58,82 +137,135 @@ def resident_mib(pid):
     return 0.0
 
 
-def measure(command, env, seconds, settle=1):
-    """CPU share of one core over `seconds` after `settle` seconds, and the resident MiB."""
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+class Sample:
+    def __init__(self, pid, xvfb):
+        self.at = time.monotonic()
+        self.cpu, self.x, self.switches = cpu_seconds(pid), cpu_seconds(xvfb), switches(pid)
+
+
+def measure(process, xvfb, seconds):
+    """The process's run over `seconds` from now: CPU share, CPU share with the X server's,
+    context switches a second, resident MiB, and the interval in CLOCK_MONOTONIC ms."""
+    if process.poll() is not None:
+        raise RuntimeError(f"{process.args[0]} ended by itself with status {process.returncode}")
+    a = Sample(process.pid, xvfb.pid)
+    time.sleep(seconds)
+    b = Sample(process.pid, xvfb.pid)
+    span = b.at - a.at
+    return {"cpu": (b.cpu - a.cpu) / span, "cpu_x": (b.cpu - a.cpu + b.x - a.x) / span,
+            "switches": (b.switches - a.switches) / span, "rss": resident_mib(process.pid),
+            "interval": (a.at * 1000, b.at * 1000)}
+
+
+def log_origin(path, process, limit=120):
+    """The CLOCK_MONOTONIC second of a log's first frame, once the log has it."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end and process.poll() is None:
+        try:
+            with open(path, "rb") as f:
+                head = f.read(16)
+            if len(head) == 16 and head[:8] == b"YOVRECT1":
+                return struct.unpack_from("<Q", head, 8)[0] / 1e9
+        except OSError:
+            pass
+        time.sleep(0.1)
+    raise RuntimeError(f"{process.args[0]} presented no frame within {limit} s")
+
+
+def run_yov(yov, switch, env, xvfb, settle, seconds, log):
+    process = subprocess.Popen([yov, switch], env=dict(env, YOV_PRESENT_LOG=log), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
     try:
-        time.sleep(settle)
-        if process.poll() is not None:
-            raise RuntimeError(f"{command[0]} ended by itself with status {process.returncode}")
-        before, at = cpu_seconds(process.pid), time.monotonic()
-        time.sleep(seconds)
-        share = (cpu_seconds(process.pid) - before) / (time.monotonic() - at)
-        return share, resident_mib(process.pid)
+        # Settled from the first frame: a first run of a scene builds its picture cache first.
+        time.sleep(max(0.0, log_origin(log, process) + settle - time.monotonic()))
+        m = measure(process, xvfb, seconds)
     finally:
         stop(process)
+    m["pixels"], m["rate"] = presented(log, *m["interval"])
+    return m
 
 
-def first_frame_ms(yov, runs):
-    """Start to the first frame of the demo full screen at 1920 x 1080, warm cache."""
-    home = tempfile.mkdtemp(prefix="yov-present-")
-    xvfb, display = start_xvfb(1920, 1080)
+def run_floor(env, xvfb, windowed, seconds, yov_log, interval, log):
+    # The frame the yov run presented at the start of its measured interval is presented a
+    # second and a half after the floor starts, when it is measured from.
+    start = time.monotonic() + 1.5
+    command = [FLOOR, "--rects", yov_log, "--from", str(int(interval[0])), "--until", str(int(interval[1])),
+               "--start-at", str(int(start * 1000)), "--log", log] + (["--window"] if windowed else [])
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL)
     try:
-        env = demo_environment(home, display, yov=yov)
-        screen = Screen(display)
-        demo_figures.YOV = yov
-        demo_figures.first_frame_ms(env, screen, "/f")  # warms the picture cache and the file cache
-        return [demo_figures.first_frame_ms(env, screen, "/f") for _ in range(runs)]
+        time.sleep(max(0.0, start - time.monotonic()))
+        m = measure(process, xvfb, seconds)
+        process.wait(10)  # it ends by itself, its log complete
     finally:
-        stop(xvfb)
-        shutil.rmtree(home, ignore_errors=True)
+        if process.poll() is None:
+            stop(process)
+    m["pixels"], m["rate"] = presented(log, *m["interval"])
+    return m
+
+
+def median_range(values, digits=2):
+    return f"{statistics.median(values):.{digits}f} [{min(values):.{digits}f}–{max(values):.{digits}f}]"
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seconds", type=float, default=8)
     parser.add_argument("--repeats", type=int, default=3)
-    parser.add_argument("--sizes", default="1280x720,1920x1080,3840x2160")
-    parser.add_argument("--cases", default="all", help="comma-separated case names, or all")
+    parser.add_argument("--cases", default="all", help="names of CASES separated by ';', or all")
     parser.add_argument("--yov", default=demo_figures.YOV, help="the yov to measure (its engine beside it)")
-    parser.add_argument("--no-first-frame", action="store_true")
+    parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
+                        help="a DWORD setting for every yov run, e.g. DrawAlgF=0")
     args = parser.parse_args()
+    settings = {}
+    for item in args.set:
+        name, _, value = item.partition("=")
+        if not name or not value.isdigit():
+            sys.exit(f"--set {item}: expected NAME=NUMBER")
+        settings[name] = int(value)
     for program in (args.yov, FLOOR):
         if not os.access(program, os.X_OK):
             sys.exit(f"missing {program}: cmake --preset release && cmake --build --preset release")
-    cases = list(CASES) if args.cases == "all" else [c.strip() for c in args.cases.split(",")]
+    cases = list(CASES) if args.cases == "all" else [c.strip() for c in args.cases.split(";")]
     unknown = [c for c in cases if c not in CASES]
     if unknown:
         sys.exit(f"unknown cases {unknown}; known: {list(CASES)}")
 
-    print("| Case | Screen | Yov | Floor | Yov / floor | Yov resident |")
-    print("|---|---|---|---|---|---|")
-    for size in args.sizes.split(","):
-        width, height = (int(v) for v in size.split("x"))
+    print("| Case | Presented px a frame, yov / floor | Frames a second | CPU yov / floor | Yov / floor "
+          "| CPU with X, yov / floor | Yov / floor with X | Context switches a second | Resident MiB |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for name in cases:
+        (width, height), switch, script, settle = CASES[name]
         home = tempfile.mkdtemp(prefix="yov-present-")
         xvfb, display = start_xvfb(width, height)
         try:
-            for name in cases:
-                switch, settings, script, floor_args, settle = CASES[name]
-                env = demo_environment(os.path.join(home, name.replace(" ", "_").replace(",", "")), display, script,
-                                       yov=args.yov)
-                for setting, value in settings.items():
-                    set_value(env, setting, value)
-                ours, theirs, memory = [], [], []
-                for _ in range(args.repeats):
-                    share, rss = measure([args.yov, switch], env, args.seconds, settle)
-                    ours.append(share)
-                    memory.append(rss)
-                    theirs.append(measure([FLOOR, *floor_args], env, args.seconds)[0])
-                a, b = statistics.median(ours), statistics.median(theirs)
-                print(f"| {name} | {width} x {height} | {a * 100:.1f} % | {b * 100:.1f} % | "
-                      f"{a / b if b > 0 else float('nan'):.2f} | {max(memory):.0f} MiB |", flush=True)
+            if callable(script):
+                script = script(os.path.join(home, "scene"))
+            env = demo_environment(os.path.join(home, "yov"), display, script, yov=args.yov)
+            for name_, value in settings.items():
+                set_value(env, name_, value)
+            ours, theirs = [], []
+            for i in range(args.repeats):
+                yov_log = os.path.join(home, f"yov{i}.rects")
+                ours.append(run_yov(args.yov, switch, env, xvfb, settle, args.seconds, yov_log))
+                theirs.append(run_floor(env, xvfb, switch == "/w", args.seconds, yov_log, ours[-1]["interval"],
+                                        os.path.join(home, f"floor{i}.rects")))
+
+            def med(runs, key):
+                return statistics.median(r[key] for r in runs)
+
+            def ratios(key):
+                return [a[key] / b[key] if b[key] > 0 else float("nan") for a, b in zip(ours, theirs)]
+
+            print(f"| {name} | {med(ours, 'pixels'):,.0f} / {med(theirs, 'pixels'):,.0f} "
+                  f"| {med(ours, 'rate'):.1f} / {med(theirs, 'rate'):.1f} "
+                  f"| {med(ours, 'cpu') * 100:.1f} % / {med(theirs, 'cpu') * 100:.1f} % | {median_range(ratios('cpu'))} "
+                  f"| {med(ours, 'cpu_x') * 100:.1f} % / {med(theirs, 'cpu_x') * 100:.1f} % "
+                  f"| {median_range(ratios('cpu_x'))} "
+                  f"| {med(ours, 'switches'):.0f} / {med(theirs, 'switches'):.0f} "
+                  f"| {med(ours, 'rss'):.0f} / {med(theirs, 'rss'):.0f} |", flush=True)
         finally:
             stop(xvfb)
             shutil.rmtree(home, ignore_errors=True)
-    if not args.no_first_frame:
-        times = first_frame_ms(args.yov, 5)
-        print(f"\nstart to first frame (/f, 1920 x 1080, warm cache): median {statistics.median(times):.0f} ms, "
-              f"min {min(times):.0f} ms, max {max(times):.0f} ms")
 
 
 if __name__ == "__main__":

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "engine/base/events.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
 
@@ -69,9 +71,18 @@ int ReadWholeFile(const char* name, std::vector<uint8_t>& out, uint64_t maxBytes
     if (int err = f.Open(name); err != 0) return err;
     if (f.Size() > maxBytes || f.Size() >= (uint64_t{1} << 31)) return EFBIG;
     out.resize(static_cast<size_t>(f.Size()));
-    if (!f.ReadAt(0, out.data(), out.size())) {
-        out.clear();
-        return EIO;
+    // In pieces, asking between them whether to go on: a library may be a gigabyte.
+    constexpr size_t kPiece = size_t{16} << 20;
+    uint64_t sinceStopAsked = 0;
+    for (size_t at = 0; at < out.size(); at += kPiece) {
+        if (LongWorkStopped(sinceStopAsked, kLongWorkStretch)) {
+            out.clear();
+            return ECANCELED;
+        }
+        if (!f.ReadAt(at, out.data() + at, std::min(kPiece, out.size() - at))) {
+            out.clear();
+            return EIO;
+        }
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace lvk {
 namespace {
@@ -24,6 +25,8 @@ struct EventText {
 static_assert(sizeof(EventText) == 2080);
 
 std::atomic<LvEventCallback> g_callback{nullptr};
+// The thread that registered the callback (InitDLL's, the program's main thread).
+std::atomic<std::thread::id> g_mainThread{};
 DllEventRec g_record;
 EventText g_texts[3];
 
@@ -42,7 +45,10 @@ EventText& textBuffer(int which) { return g_texts[(which < 1 || which > 3) ? 0 :
 
 }  // namespace
 
-void SetEventCallback(LvEventCallback callback) { g_callback.store(callback, std::memory_order_release); }
+void SetEventCallback(LvEventCallback callback) {
+    g_mainThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    g_callback.store(callback, std::memory_order_release);
+}
 LvEventCallback EventCallback() { return g_callback.load(std::memory_order_acquire); }
 
 void InitEventRecord() {
@@ -81,6 +87,12 @@ int32_t RaiseEvent(int16_t code) {
     DllEventRec& rec = MainEvent();
     rec.Code = code;
     return cb(&rec);
+}
+
+bool AskWhetherToStop(uint64_t& done) {
+    done = 0;
+    if (std::this_thread::get_id() != g_mainThread.load(std::memory_order_relaxed)) return false;
+    return RaiseEvent(lv_event::kLongWork) != 0;
 }
 
 int32_t RaiseMessage(const char* format, ...) {

@@ -39,6 +39,18 @@ void SetEventText(int which, std::u16string_view text);
 // Returns the callback's result, 0 when no callback is registered.
 int32_t RaiseEvent(int16_t code);
 
+// Long work asks now and then whether to go on: `units` more of it done (characters read,
+// records walked), counted in `done`; once a stretch of kLongWorkStretch units is full, the
+// program is asked (215, kLongWork) and true means stop. Only the main thread asks: the
+// engine's own threads touch no program state. A stretch costs at most a few milliseconds
+// even in a sanitizer build, so a stop is heard within a fraction of a second.
+inline constexpr uint64_t kLongWorkStretch = 1u << 16;
+bool AskWhetherToStop(uint64_t& done);  // a full stretch: done := 0, the program asked
+inline bool LongWorkStopped(uint64_t& done, uint64_t units = 1) {
+    done += units;
+    return done >= kLongWorkStretch && AskWhetherToStop(done);
+}
+
 // A message for the user (206), formatted like printf into at most 1,023 characters.
 int32_t RaiseMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -1,5 +1,5 @@
 // Executing blit records: fills, plain copies, the OR of a pre-masked source, and the masked
-// two-pass copy (clear the opaque pixels with the mask, then OR the source in).
+// copy (the opaque pixels cleared with the mask, then the source ORed in).
 #include "engine/display/blit.h"
 
 #include <algorithm>
@@ -8,9 +8,6 @@
 
 namespace lvk {
 namespace {
-
-// Clears the destination where the mask is set: destination AND NOT mask.
-constexpr std::uint32_t kAndNotMask = plat::ROP_DST_AND_NOT_SRC;
 
 plat::HDC Dc(int32_t value) { return plat::HDC::FromValue(value); }
 
@@ -38,8 +35,8 @@ plat::HDC ExecuteRecord(const BlitOp& r, plat::HDC defaultDc) {
         return destOrDefault;
     case 1: plat::BitBlt(dest, r.X, r.Y, r.Width, r.Height, source, r.SourceX, r.SourceY, plat::SRCPAINT); return dest;
     default:
-        plat::BitBlt(dest, r.X, r.Y, r.Width, r.Height, Dc(r.MaskDC), r.SourceX, r.SourceY, kAndNotMask);
-        plat::BitBlt(dest, r.X, r.Y, r.Width, r.Height, source, r.SourceX, r.SourceY, plat::SRCPAINT);
+        // The mask's AND NOT, then the source's OR, in one pass over the destination.
+        plat::MaskedPaint(dest, r.X, r.Y, r.Width, r.Height, Dc(r.MaskDC), source, r.SourceX, r.SourceY);
         return dest;
     }
 }

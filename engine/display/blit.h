@@ -1,12 +1,15 @@
 // The engine's blits: executing BlitOp records on the raster, and the hand-over of batches
 // from the program's main thread to the blit thread under the multimedia timer.
 //
-// Three threads share the hand-over without locks: the main thread publishes a batch
-// (count and default DC first, the records address last) and reads the tick stamp; the
-// timer's thread stamps each tick and either wakes the blit thread (a batch is pending) or
-// counts a missed tick; the blit thread draws the pending batch, has the presenter show it
-// and retires it by clearing the address. Each timer start has a run of its own (events,
-// stop flag), so a blit thread still ending never touches the one started after it.
+// The main thread publishes a batch (count, default DC and the tick it is due at first, the
+// records address last) and sets the timer's alarm for that tick; whoever comes to the batch
+// at its tick draws it, has the presenter show it and retires it by clearing the address,
+// under one lock: the main thread when it waits for the batch (it sleeps until the tick and
+// draws the batch itself, taking the alarm back so that the blit thread sleeps on), or the
+// blit thread, woken by the alarm, when the main thread is busy elsewhere. So a show wakes
+// one thread a frame, and its frame step still never waits for a late presentation. Each
+// timer start has a run of its own (ticks, counts), so a blit thread still ending never
+// touches the one started after it.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +32,8 @@ int32_t ExecuteBlits(int32_t count, const BlitOp* records, plat::HDC defaultDc, 
 // False when no presenter is set.
 bool PresentRects(plat::HDC dc, const LvRect* rects, int32_t count);
 
-// The SharedState whose LastTickMs every tick writes (null: none). InitDLL and CloseDLL.
+// The SharedState whose LastTickMs each tick the engine acts on writes (a batch drawn at its
+// tick or at once after missed ones; null: none). InitDLL and CloseDLL.
 void SetTickRecord(SharedState* shared);
 
 // Library stop: the timer and blit thread stopped, and a batch still pending forgotten, since

@@ -15,6 +15,7 @@
 #include "platform/mmtimer.h"
 #include "platform/perf_counter.h"
 #include "platform/priority.h"
+#include "platform/thread_name.h"
 
 namespace lvk {
 namespace {
@@ -25,33 +26,32 @@ constexpr int32_t kErrBeginPeriod = -11303;
 constexpr int32_t kErrTimerStart = -11304;
 constexpr int32_t kErrPresenterTable = -11305;
 
-// A wait for the blit thread looks at the batch again at least this often, so a done
-// signal taken by someone else costs no more than this.
-constexpr uint32_t kWaitStepMs = 50;
 // How long a stop waits for the blit thread to end.
 constexpr uint32_t kStopWaitMs = 100;
 
-// The words the three threads share. The records address is the pending flag: count and
-// default DC are stored before it is published and read after it is seen.
+// The batch handed over. The records address is the pending flag: count, default DC and the
+// tick it is due at are stored before it is published and read after it is seen.
 struct HandOver {
     std::atomic<const BlitOp*> records{nullptr};
     std::atomic<int32_t> count{0};
     std::atomic<uint32_t> defaultDc{0};
-    std::atomic<uint32_t> missedTicks{0};
-    std::atomic<int32_t> tickStamp{0};
+    std::atomic<int64_t> dueTick{0};
     std::atomic<SharedState*> tickRecord{nullptr};
 };
 HandOver g_hand;
 
-// One start of the timer and the blit thread. The timer's callback and the thread hold
-// their own references, so whatever of an earlier run is still ending works on its own.
+// One start of the timer and the blit thread, with the run's ticks. The thread holds its own
+// reference, so whatever of an earlier run is still ending works on its own.
 struct BlitRun {
-    plat::AutoResetEvent wake;  // a tick found a batch pending
-    plat::AutoResetEvent done;  // a batch was retired, or the thread ended
+    std::shared_ptr<plat::TickSource> ticks;
+    // The ticks accounted for: the last batch was retired or drawn at once with this many
+    // due. Those after it, with nothing pending, are the ticks BatchBlt reports missed.
+    std::atomic<int64_t> accounted{0};
+    // The ticks due when the stamp was last taken: CheckBlt and WaitBlt give each tick's
+    // stamp once.
+    std::atomic<int64_t> stampTaken{0};
     plat::AutoResetEvent started;
     plat::AutoResetEvent ended;
-    std::atomic<bool> quit{false};
-    std::atomic<bool> alive{true};
     int priorityError = 0;  // written before started is set
 };
 
@@ -60,14 +60,13 @@ std::mutex g_drawMutex;
 LvPresenter g_presenter{};
 std::vector<LvRect> g_changed;
 
-// The current run, for the waits of the main thread; the ending blit thread forgets it.
+// The current run, for the main thread's waits; the ending blit thread forgets it.
 std::mutex g_runMutex;
 std::shared_ptr<BlitRun> g_run;
 
 std::atomic<int> g_threadsAlive{0};
 
 // Main thread only.
-plat::PeriodicTimer g_timer;
 uint32_t g_periodBegun = 0;
 std::thread g_thread;
 std::shared_ptr<BlitRun> g_threadRun;
@@ -75,6 +74,12 @@ std::shared_ptr<BlitRun> g_threadRun;
 std::shared_ptr<BlitRun> CurrentRun() {
     std::lock_guard lock(g_runMutex);
     return g_run;
+}
+
+void NoteTick() {
+    if (SharedState* shared = g_hand.tickRecord.load(std::memory_order_acquire)) {
+        shared->LastTickMs.store(static_cast<int32_t>(plat::TimeGetTime()), std::memory_order_relaxed);
+    }
 }
 
 // Caller holds g_drawMutex.
@@ -88,44 +93,34 @@ void DrawAndPresent(int32_t count, const BlitOp* records, plat::HDC defaultDc) {
     }
 }
 
-// The blit thread's work for a tick. A wake that finds no batch does nothing: the batch
-// the program publishes meanwhile stays pending for the next tick.
-void DrawPendingBatch() {
-    std::lock_guard lock(g_drawMutex);
+// Draws the pending batch once its tick is due, and retires it. Caller holds g_drawMutex.
+// A batch drawn by another thread meanwhile, or not yet due (an alarm left from an earlier
+// batch), is left alone.
+void RetireDueBatch(BlitRun& run) {
     const BlitOp* records = g_hand.records.load(std::memory_order_acquire);
-    if (records == nullptr) {
+    if (records == nullptr || run.ticks->TicksDue() < g_hand.dueTick.load(std::memory_order_relaxed)) {
         return;
     }
     DrawAndPresent(g_hand.count.load(std::memory_order_relaxed), records,
                    plat::HDC(g_hand.defaultDc.load(std::memory_order_relaxed)));
-    g_hand.missedTicks.store(0, std::memory_order_relaxed);
-    g_hand.records.compare_exchange_strong(records, nullptr, std::memory_order_release, std::memory_order_relaxed);
+    // The ticks that came while the batch was pending are not missed ones.
+    run.accounted.store(run.ticks->TicksDue(), std::memory_order_relaxed);
+    NoteTick();
+    g_hand.records.store(nullptr, std::memory_order_release);
 }
 
-void OnTick(BlitRun& run) {
-    g_hand.tickStamp.store(static_cast<int32_t>(plat::QueryPerfCounter() & 0x7FFFFFFF), std::memory_order_relaxed);
-    if (SharedState* shared = g_hand.tickRecord.load(std::memory_order_acquire)) {
-        shared->LastTickMs.store(static_cast<int32_t>(plat::TimeGetTime()), std::memory_order_relaxed);
-    }
-    if (g_hand.records.load(std::memory_order_acquire) != nullptr) {
-        run.wake.Set();
-    } else {
-        g_hand.missedTicks.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
+// The blit thread draws a batch only when its tick comes while the main thread is busy
+// elsewhere: a main thread that waits for the batch draws it itself at its tick and takes the
+// alarm back, so that this thread sleeps on.
 void BlitThreadMain(std::shared_ptr<BlitRun> run) {
+    plat::SetCurrentThreadName("blit");
     if (!plat::SetCurrentThreadPriority(plat::kThreadPriorityTimeCritical)) {
         run->priorityError = errno != 0 ? errno : EPERM;
     }
     run->started.Set();
-    for (;;) {
-        run->wake.Wait();
-        if (run->quit.load(std::memory_order_acquire)) {
-            break;
-        }
-        DrawPendingBatch();
-        run->done.Set();
+    while (run->ticks->AlarmWait()) {
+        std::lock_guard lock(g_drawMutex);
+        RetireDueBatch(*run);
     }
     {
         std::lock_guard lock(g_runMutex);
@@ -133,46 +128,65 @@ void BlitThreadMain(std::shared_ptr<BlitRun> run) {
             g_run.reset();
         }
     }
-    run->alive.store(false, std::memory_order_release);
-    run->done.Set();
     g_threadsAlive.fetch_sub(1, std::memory_order_acq_rel);
     run->ended.Set();
 }
 
-// A batch still pending is not overwritten while a blit thread may be reading it.
-void WaitWhilePending() {
-    if (g_hand.records.load(std::memory_order_acquire) == nullptr) {
-        return;
+// Waits until no batch is pending. The calling thread would wait for the pending batch
+// anyway, so it sleeps until the batch's tick and draws it itself: one thread wakes for the
+// tick, not a timer, a blit thread and this one in turn. False when no run is there to tick.
+bool RetirePending(const std::shared_ptr<BlitRun>& run) {
+    while (g_hand.records.load(std::memory_order_acquire) != nullptr) {
+        if (!run) {
+            return false;
+        }
+        const int64_t due = g_hand.dueTick.load(std::memory_order_relaxed);
+        if (run->ticks->TicksDue() < due) {
+            run->ticks->ClearAlarm();
+            if (!run->ticks->WaitForTick(due)) {
+                return false;
+            }
+        }
+        std::lock_guard lock(g_drawMutex);
+        RetireDueBatch(*run);
     }
-    const std::shared_ptr<BlitRun> run = CurrentRun();
-    while (run && run->alive.load(std::memory_order_acquire) &&
-           g_hand.records.load(std::memory_order_acquire) != nullptr) {
-        run->done.Wait(kWaitStepMs);
-    }
+    return true;
 }
 
-void TakeStamp(int32_t* stampOut) {
-    if (stampOut != nullptr) {
-        *stampOut = g_hand.tickStamp.exchange(0, std::memory_order_relaxed);
+void TakeStamp(BlitRun* run, int32_t* stampOut) {
+    if (stampOut == nullptr) {
+        return;
+    }
+    *stampOut = 0;
+    if (run == nullptr) {
+        return;
+    }
+    const int64_t due = run->ticks->TicksDue();
+    if (due > run->stampTaken.exchange(due, std::memory_order_relaxed)) {
+        *stampOut = static_cast<int32_t>(run->ticks->TickStamp(due) & 0x7FFFFFFF);
     }
 }
 
 int32_t StopTimerAndThread() {
-    g_timer.Kill();
     if (g_periodBegun != 0) {
         plat::TimeEndPeriod(g_periodBegun);
         g_periodBegun = 0;
     }
+    std::shared_ptr<BlitRun> current;
     {
         std::lock_guard lock(g_runMutex);
-        g_run.reset();
+        current = std::move(g_run);
     }
     const std::shared_ptr<BlitRun> run = std::move(g_threadRun);
-    if (!g_thread.joinable()) {
-        return 0;
+    if (current) {
+        current->ticks->Cancel();
     }
-    run->quit.store(true, std::memory_order_release);
-    run->wake.Set();
+    if (run) {
+        run->ticks->Cancel();
+    }
+    if (!g_thread.joinable()) {
+        return current ? 1 : 0;
+    }
     if (run->ended.Wait(kStopWaitMs)) {
         g_thread.join();
     } else {
@@ -206,31 +220,35 @@ void StopBlitWorkers() {
     StopTimerAndThread();
     std::lock_guard lock(g_drawMutex);
     g_hand.records.store(nullptr, std::memory_order_release);
-    g_hand.missedTicks.store(0, std::memory_order_relaxed);
-    g_hand.tickStamp.store(0, std::memory_order_relaxed);
 }
 
 int BlitThreadsAlive() { return g_threadsAlive.load(std::memory_order_acquire); }
-bool BlitTimerRunning() { return g_timer.Running(); }
+bool BlitTimerRunning() { return g_periodBegun != 0; }
 
 }  // namespace lvk
 
 using lvk::g_hand;
 
 LvResult BatchBlt(int32_t count, const BlitOp* records, LvHandle defaultDc) noexcept {
-    lvk::WaitWhilePending();
-    const uint32_t missed = g_hand.missedTicks.exchange(0, std::memory_order_acq_rel);
+    const std::shared_ptr<lvk::BlitRun> run = lvk::CurrentRun();
+    // A batch handed over before the pending one was waited for waits for it here.
+    lvk::RetirePending(run);
+    const int64_t due = run ? run->ticks->TicksDue() : 0;
+    const int64_t missed = run ? due - run->accounted.load(std::memory_order_relaxed) : 0;
     if (missed > 0) {
         std::lock_guard lock(lvk::g_drawMutex);
         lvk::DrawAndPresent(count, records, plat::HDC(defaultDc));
-        return static_cast<LvResult>(std::min<uint32_t>(missed, INT32_MAX));
-    }
-    if (const std::shared_ptr<lvk::BlitRun> run = lvk::CurrentRun()) {
-        run->done.Reset();
+        run->accounted.store(due, std::memory_order_relaxed);
+        lvk::NoteTick();
+        return static_cast<LvResult>(std::min<int64_t>(missed, INT32_MAX));
     }
     g_hand.count.store(count, std::memory_order_relaxed);
     g_hand.defaultDc.store(defaultDc, std::memory_order_relaxed);
+    g_hand.dueTick.store(due + 1, std::memory_order_relaxed);
     g_hand.records.store(records, std::memory_order_release);
+    if (run && records != nullptr) {
+        run->ticks->SetAlarm(due + 1);
+    }
     return 0;
 }
 
@@ -238,22 +256,16 @@ LvResult CheckBlt(int32_t* stampOut) noexcept {
     if (g_hand.records.load(std::memory_order_acquire) != nullptr) {
         return 1;
     }
-    lvk::TakeStamp(stampOut);
+    lvk::TakeStamp(lvk::CurrentRun().get(), stampOut);
     return 0;
 }
 
 LvResult WaitBlt(int32_t* stampOut) noexcept {
     const std::shared_ptr<lvk::BlitRun> run = lvk::CurrentRun();
-    if (!run) {
+    if (!run || !lvk::RetirePending(run)) {
         return 1;
     }
-    while (g_hand.records.load(std::memory_order_acquire) != nullptr) {
-        if (!run->alive.load(std::memory_order_acquire)) {
-            return 1;
-        }
-        run->done.Wait(lvk::kWaitStepMs);
-    }
-    lvk::TakeStamp(stampOut);
+    lvk::TakeStamp(run.get(), stampOut);
     return 0;
 }
 
@@ -275,12 +287,11 @@ LvResult StartMMTimer(int32_t periodMs) noexcept {
     std::shared_ptr<BlitRun> run;
     try {
         run = std::make_shared<BlitRun>();
+        run->ticks = plat::MakeTickSource(period);
     } catch (const std::bad_alloc&) {
-        plat::TimeEndPeriod(period);
-        return kErrTimerStart;
+        run.reset();
     }
-    g_hand.missedTicks.store(0, std::memory_order_relaxed);
-    if (g_timer.Start(period, [run] { OnTick(*run); }) != 0) {
+    if (!run || !run->ticks || !run->ticks->Usable()) {
         plat::TimeEndPeriod(period);
         return kErrTimerStart;
     }
@@ -289,14 +300,18 @@ LvResult StartMMTimer(int32_t periodMs) noexcept {
         std::lock_guard lock(g_runMutex);
         g_run = run;
     }
+    // A batch left pending by the run before is due at this run's first tick.
+    if (g_hand.records.load(std::memory_order_acquire) != nullptr) {
+        g_hand.dueTick.store(1, std::memory_order_relaxed);
+        run->ticks->SetAlarm(1);
+    }
     g_threadsAlive.fetch_add(1, std::memory_order_acq_rel);
     try {
         g_thread = std::thread(BlitThreadMain, run);
     } catch (const std::system_error& e) {
-        // Without a blit thread the timer still counts missed ticks, so BatchBlt draws at once.
+        // Without a blit thread the main thread still draws each batch at its tick when it
+        // waits for it, and BatchBlt draws at once after missed ticks.
         g_threadsAlive.fetch_sub(1, std::memory_order_acq_rel);
-        std::lock_guard lock(g_runMutex);
-        g_run.reset();
         return e.code().value() > 0 ? e.code().value() : EAGAIN;
     }
     g_threadRun = run;

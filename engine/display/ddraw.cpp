@@ -43,13 +43,14 @@ struct Layer {
     int32_t lastError = 0;
     bool modeSet = false;  // else the desktop's mode
     LvDisplayMode mode{};
-    PageChanges pages;         // what a flip must put on the screen
-    int unpacedFlips = 0;      // flips of a new chain's first round, which clears its pages
-    bool paceSet = false;      // the last flip showed a frame: the next keeps pace with it
-    LvPageView view{};         // set: chains made from now on share one bitmap, shown here
-    bool sharedChain = false;  // the chain's pages share one bitmap
-    DrawnArea drawn;           // then: what was drawn on it since the last flip
-    bool lent = false;         // and the view shows it from the bitmap itself
+    PageChanges pages;                                 // what a flip must put on the screen
+    int unpacedFlips = 0;                              // flips of a new chain's first round, which clears its pages
+    bool paceSet = false;                              // the last flip showed a frame: the next keeps pace with it
+    std::chrono::steady_clock::time_point paceOrigin;  // the flip the pace is counted from
+    LvPageView view{};                                 // set: chains made from now on share one bitmap, shown here
+    bool sharedChain = false;                          // the chain's pages share one bitmap
+    DrawnArea drawn;                                   // then: what was drawn on it since the last flip
+    bool lent = false;                                 // and the view shows it from the bitmap itself
 };
 
 // Never destroyed: surfaces left at exit must not outlive the raster they are made of.
@@ -65,15 +66,19 @@ bool Off() {
 
 LvDisplayMode CurrentMode() { return L().modeSet ? L().mode : DesktopMode(); }
 
-// A flip is shown at the vertical blank and the next waits for the one after: it is pending
-// for a refresh period after the flip shown last. The first round of a new chain is the
-// display start clearing its pages: no frame is shown yet, nothing to keep pace with, and the
-// show's first frame after it goes at once.
+// A flip is shown at the vertical blank and the next waits for the one after: blanks come a
+// refresh period apart from the first paced flip on, and a flip is pending until the first
+// blank after the flip shown last. Counted on that grid rather than a period after each flip,
+// the pace does not drift by the time each wake-up takes. The first round of a new chain is
+// the display start clearing its pages: no frame is shown yet, nothing to keep pace with,
+// and the show's first frame after it goes at once.
 std::chrono::steady_clock::time_point NextFlipAt(const Layer& l) {
     const int32_t rate = CurrentMode().refreshRate;
     const std::chrono::microseconds period =
         rate > 0 ? plat::RefreshPeriod(rate) : std::chrono::microseconds(kShowStep);
-    return l.surfaces.LastFlip() + period;
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(l.surfaces.LastFlip() - l.paceOrigin);
+    const int64_t blanks = since.count() < 0 ? 0 : since / period;
+    return l.paceOrigin + period * (blanks + 1);
 }
 
 bool FlipPending(const Layer& l) {
@@ -279,6 +284,7 @@ LvResult Flip() noexcept {
     const int shownBefore = l.surfaces.PageIndex(l.surfaces.Primary());
     const int32_t result = l.surfaces.Flip();
     if (result != plat::DD_OK) return result;
+    if (!clearing && !l.paceSet) l.paceOrigin = l.surfaces.LastFlip();
     l.paceSet = !clearing;
     lvk::ShowFlippedPrimary(shownBefore);
     return 0;

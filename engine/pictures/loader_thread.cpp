@@ -29,6 +29,7 @@
 #include "engine/base/events.h"
 #include "engine/pictures/loader.h"
 #include "platform/auto_reset_event.h"
+#include "platform/thread_name.h"
 
 namespace lvk {
 
@@ -37,7 +38,6 @@ namespace {
 enum Command : int32_t { kIdle = 0, kLoad = 1 };
 
 constexpr uint32_t kWaitStepMs = 10;
-constexpr uint32_t kIdleSleepMs = 1000;
 constexpr uint32_t kWarmStepMs = 10;
 constexpr uint32_t kPage = 4096;
 
@@ -123,6 +123,7 @@ void RunLoad(LoaderRun& run) {
 }
 
 void PictureLoaderThread(std::shared_ptr<LoaderRun> run) {
+    plat::SetCurrentThreadName("picture loader");
     for (;;) {
         if (run->word.load(std::memory_order_acquire) == kLoad) {
             RunLoad(*run);
@@ -135,8 +136,10 @@ void PictureLoaderThread(std::shared_ptr<LoaderRun> run) {
             if (run->word.load(std::memory_order_acquire) == kLoad) continue;
             break;
         }
+        // Idle, it sleeps until handed work: a load, a warming started or the stop all signal
+        // the command event, and a signal given before the wait is kept for it.
         const bool warmed = WarmOnePage();
-        run->command.Wait(warmed ? kWarmStepMs : kIdleSleepMs);
+        run->command.Wait(warmed ? kWarmStepMs : plat::kInfinite);
     }
     run->ended.store(true, std::memory_order_release);
     run->done.Set();

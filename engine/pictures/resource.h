@@ -44,6 +44,7 @@ inline constexpr int32_t kWinInvalidHandle = 6;
 inline constexpr int32_t kWinNotEnoughMemory = 8;
 inline constexpr int32_t kWinReadFault = 30;
 inline constexpr int32_t kWinInvalidParameter = 87;
+inline constexpr int32_t kWinOperationAborted = 995;  // the program is ending: the read stopped
 inline constexpr int32_t kWinBadExeFormat = 193;
 inline constexpr int32_t kWinResourceDataNotFound = 1812;
 inline constexpr int32_t kWinResourceTypeNotFound = 1813;

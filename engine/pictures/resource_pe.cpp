@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/base/events.h"
 #include "engine/pictures/current_picture.h"
 #include "engine/pictures/resource.h"
 #include "platform/codepage.h"
@@ -124,6 +125,8 @@ private:
             if ((target & kSubdirectory) == 0) return kWinResourceDataNotFound;
             const uint64_t langs = target & ~kSubdirectory;
             if (!Directory(langs, langNamed, langIds)) return kWinResourceDataNotFound;
+            // Names may share one large language directory: each walks it again.
+            if (LongWorkStopped(sinceStopAsked_, 1 + uint64_t{langNamed} + langIds)) return kWinOperationAborted;
             for (uint32_t k = 0; k < langNamed + langIds; ++k)
                 if (U32(root_ + langs + 16 + 8u * k + 4) & kSubdirectory) return kWinResourceDataNotFound;
             if (langNamed + langIds > 0) {
@@ -154,6 +157,7 @@ private:
     std::vector<Section> sections_;
     uint32_t resourceRva_ = 0, resourceSize_ = 0;
     uint64_t root_ = 0, region_ = 0;
+    uint64_t sinceStopAsked_ = 0;  // entries walked since the program was last asked to go on
 };
 
 bool SameNameIgnoringCase(const std::string& a, const char* b) {
@@ -202,6 +206,7 @@ int32_t WinErrorFromErrno(int err) {
     case EISDIR:
     case EPERM: return kWinAccessDenied;
     case ENOMEM: return kWinNotEnoughMemory;
+    case ECANCELED: return kWinOperationAborted;
     default: return kWinReadFault;
     }
 }

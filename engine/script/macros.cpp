@@ -7,6 +7,7 @@
 
 #include "engine/base/chunk_store.h"
 #include "engine/base/engine_state.h"
+#include "engine/base/events.h"
 #include "engine/base/memory.h"
 #include "engine/base/recovery.h"
 #include "engine/script/timetable_reader.h"
@@ -49,9 +50,14 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
     return 0;
 }
 
+// A million definitions take a while to sort: the sort asks now and then whether to go on,
+// and a stop leaves the table unsorted (a permutation of its records, sorted again when next
+// looked up).
 void Sort() {
     MacroTable& t = Table();
-    std::sort(t.records, t.records + t.count, [](const MacroDefinition* a, const MacroDefinition* b) {
+    uint64_t sinceStopAsked = 0;
+    std::sort(t.records, t.records + t.count, [&](const MacroDefinition* a, const MacroDefinition* b) {
+        if (LongWorkStopped(sinceStopAsked)) RaiseError(tt::kErrReadingStopped);
         const int c = CompareNames(a->Name(), b->Name());
         return c != 0 ? c < 0 : a->number < b->number;
     });
@@ -162,8 +168,10 @@ LvResult GetMac(int32_t number, char16_t** nameOut, char16_t** valueOut) noexcep
 }
 
 LvResult SortMac() noexcept {
-    Sort();
-    return Table().count;
+    return RecoveryPoint(-12303, [] {
+        Sort();
+        return Table().count;
+    });
 }
 
 LvResult MacFree() noexcept {

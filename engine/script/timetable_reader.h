@@ -16,9 +16,10 @@
 
 namespace lvk::tt {
 
-inline constexpr int kMaxName = 128;            // characters of a macro, parameter or option name
-inline constexpr int kEnd = -1;                 // "no character": the end of all input
-inline constexpr size_t kMaxSourceName = 4095;  // bytes of a file or text name kept for positions
+inline constexpr int kMaxName = 128;                   // characters of a macro, parameter or option name
+inline constexpr int kEnd = -1;                        // "no character": the end of all input
+inline constexpr size_t kMaxSourceName = 4095;         // bytes of a file or text name kept for positions
+inline constexpr int32_t kErrReadingStopped = -11632;  // the program is ending: the read ends
 
 // Allocation tags of the reader's records.
 enum Tag : int32_t {
@@ -134,6 +135,11 @@ struct Reader {
     // itself at its end reads on for ever in constant space; this ends it.
     uint64_t macroUnitLimit = uint64_t{1} << 22;
     uint64_t macroUnits = 0;
+
+    // Units read since the program was last asked whether to go on (LongWorkStopped): one
+    // GetTtLine may read a whole file without returning (a false conditional, a "/*"
+    // comment, "%DEF" lines), so the reader asks from within.
+    uint64_t sinceStopAsked = 0;
 
     // What the last GetTtLine reported: the macro table records it with each "$" macro.
     int32_t lastValue = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/engine_state.h"
+#include "engine/base/events.h"
 #include "engine/base/recovery.h"
 #include "engine/script/source_store.h"
 #include "engine/script/timetable_reader.h"
@@ -135,6 +136,7 @@ int ReadFrom(Source* s) {
     }
     s->lineBefore = s->line;
     s->columnBefore = s->column;
+    if (LongWorkStopped(R().sinceStopAsked)) RaiseError(kErrReadingStopped);
     switch (s->kind) {
     case kFile:
     case kText: {

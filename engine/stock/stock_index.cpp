@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/engine_state.h"
+#include "engine/base/events.h"
 #include "engine/base/memory.h"
 #include "engine/base/recovery.h"
 #include "lumvatek/exports.h"
@@ -124,6 +125,10 @@ void FreeStockIndex() {
 
 using namespace lvk;
 
+namespace {
+constexpr int32_t kIndexStopped = -1;
+}  // namespace
+
 void PrepareLookStock(const LvArrayDesc* stockTable, int32_t count) noexcept {
     StockIndex& x = Index();
     x.table = stockTable;
@@ -148,10 +153,14 @@ void PrepareLookStock(const LvArrayDesc* stockTable, int32_t count) noexcept {
     x.keys = static_cast<Key*>(keys);
     if (!ok) return;
 
+    // A million entries take a while to index: the work asks now and then whether to go on,
+    // and a stop leaves no index (every look-up fails, as before the first one was built).
+    uint64_t sinceStopAsked = 0;
     uint32_t at = 0;
     int32_t n = 0;
     for (int32_t i = 1; i <= count; ++i) {
         const std::u16string& name = entries[i].Name;
+        if (LongWorkStopped(sinceStopAsked, name.size() + 1)) return;
         const size_t tilde = name.find(kTilde);
         for (size_t k = 0; k < name.size(); ++k) x.text[at + k] = name[k] == kTilde ? kTildeKey : name[k];
         x.text[at + name.size()] = 0;
@@ -159,10 +168,15 @@ void PrepareLookStock(const LvArrayDesc* stockTable, int32_t count) noexcept {
         x.keys[n++] = {at, static_cast<uint32_t>(name.size()), i};
         at += static_cast<uint32_t>(name.size() + 1);
     }
-    std::sort(x.keys, x.keys + n, [&](const Key& a, const Key& b) {
-        const int c = CompareUnits(KeyText(x, a), KeyText(x, b));
-        return c != 0 ? c < 0 : a.entry < b.entry;
-    });
+    try {
+        std::sort(x.keys, x.keys + n, [&](const Key& a, const Key& b) {
+            if (LongWorkStopped(sinceStopAsked)) RaiseError(kIndexStopped);
+            const int c = CompareUnits(KeyText(x, a), KeyText(x, b));
+            return c != 0 ? c < 0 : a.entry < b.entry;
+        });
+    } catch (const RecoveryError&) {
+        return;
+    }
     int32_t kept = 0;
     for (int32_t i = 0; i < n; ++i)
         if (kept == 0 || KeyText(x, x.keys[kept - 1]) != KeyText(x, x.keys[i])) x.keys[kept++] = x.keys[i];

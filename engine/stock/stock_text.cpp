@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/base/arena.h"
+#include "engine/base/events.h"
 #include "engine/base/memory.h"
 #include "engine/base/recovery.h"
 #include "engine/stock/stock_codes.h"
@@ -116,6 +117,7 @@ int32_t StockTextLoad::StockPart() {
             }
         }
         if (*end == 0) return 1;
+        if (LongWorkStopped(sinceStopAsked_, static_cast<uint64_t>(end - window_.Pos()) + 1)) return -1;
         window_.NextLine(end);
     }
 }
@@ -148,6 +150,7 @@ int32_t StockTextLoad::DescriptionPart() {
             if (descOpen_) FinishDescription(true);
             return 1;
         }
+        if (LongWorkStopped(sinceStopAsked_, static_cast<uint64_t>(end - window_.Pos()) + 1)) return -1;
         window_.NextLine(end);
     }
 }

@@ -112,6 +112,9 @@ private:
     AuthorPair* sortedAuthors_ = nullptr;
     int32_t sortedCount_ = 0;
     int32_t lastAuthor_ = -1;
+    // Bytes read since the program was last asked whether to go on: lines that reach none of
+    // the program's procedures (comments, description texts) are read without its hearing.
+    uint64_t sinceStopAsked_ = 0;
 
     FileRecord** buckets_ = nullptr;
     FileRecord* lastFile_ = nullptr;

@@ -22,6 +22,9 @@ inline constexpr int16_t kAlloc = 211;         // Arg1 address, Arg2 tag, Arg3 s
 inline constexpr int16_t kFree = 212;          // Arg1 address, Arg2 tag; any thread
 inline constexpr int16_t kLogLine = 213;       // Text1 a line for the error log
 inline constexpr int16_t kExpandDone = 214;    // the expansion engine finished its error report
+// Long work on the main thread (reading a script, a stock, a picture library) goes on; the
+// program answers non-zero to have it stop (the program is ending).
+inline constexpr int16_t kLongWork = 215;
 
 // SubCodes of window events (Code 0 to 80); a menu command carries its identifier (0x1000 up).
 inline constexpr int16_t kSubMenuHover = 4142;      // Arg1 id, Arg2 key state, Arg3 x, Arg4 y

@@ -90,7 +90,7 @@ using LvString = std::u16string;
 
 // ---------------------------------------------------------------------------------------
 // SharedState: the one record both sides read and write without locks.
-// Each field has its writers as documented; the timer thread writes only LastTickMs.
+// Each field has its writers as documented; only LastTickMs is written off the main thread.
 // ---------------------------------------------------------------------------------------
 struct FormLimits {
     uint16_t Flags = 0;     // menu-item groups to leave out; 0xE000 at start, +0x0800 no help
@@ -136,8 +136,9 @@ struct SharedState {
     uint8_t LibZlibLevel = 0;   // 0 = the engine's own bit code for library records
     uint8_t CancelLoad = 0;
     uint8_t CurrentLanguage = 0;
-    uint8_t OpenSources = 0;             // open scene-script sources
-    std::atomic<int32_t> LastTickMs{0};  // written by the engine's timer thread only
+    uint8_t OpenSources = 0;  // open scene-script sources
+    // The time of the last tick the engine drew a batch at, written by the engine alone.
+    std::atomic<int32_t> LastTickMs{0};
     FormLimits Limits;
 };
 static_assert(std::is_standard_layout_v<SharedState>);

@@ -12,6 +12,7 @@
 #include "program/core/binding/engine_text.h"
 #include "program/core/settings/settings.h"
 #include "program/core/startup/program_state.h"
+#include "program/core/startup/terminate_signal.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
@@ -212,8 +213,12 @@ int16_t ScriptReader::ReadScript(std::u16string_view path, uint8_t headerMode, S
         for (int64_t pass = 1; !headerEnded; ++pass) {
             if (pass > kMaxScriptLines) Fail(kErrScript, u"Script too long: " + std::u16string(path));
             if (st.Music != 0 && pass % 100 == 0) scriptReadServices().pause();
+            // A stop ends the read as an error already reported: nothing more is said.
+            if (TerminateRequested()) throw ProgramError(error_number::kReported, u"");
             int32_t file = 0, line = 0;
             const int32_t n = lv::GetTtLine(text, &file, &line);
+            // The engine stopped reading because the program is ending (or failed meanwhile).
+            if (n < -1 && TerminateRequested()) throw ProgramError(error_number::kReported, u"");
             if (n == 0) continue;
             if (n == -1) break;
             CurrentFile = file;
@@ -272,6 +277,7 @@ int16_t ScriptReader::ReadScript(std::u16string_view path, uint8_t headerMode, S
 
     try {
         lv::SortMac();
+        if (TerminateRequested()) throw ProgramError(error_number::kReported, u"");
         if (!S.Run.DeferredShowOptions.empty()) {
             table_.ParseParams(S.Run.DeferredShowOptions);
             scriptShowCalls().parseShowOptions();

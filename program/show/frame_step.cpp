@@ -65,6 +65,16 @@ bool busyEnds(BusyMark& mark, int32_t callSite, std::u16string_view hang) {
 // The engine runs records 0 to count - 1 of what it is handed: the list's records start at 1.
 const BlitOp* firstRecord(const BlitList& list) { return list.made ? list.records.data() + 1 : nullptr; }
 
+// YieldToSystem without its sleep, for a step about to sleep until its flip's blank.
+void pumpBeforeFlip() {
+    ShowState& ss = showState();
+    ss.StepState = step_state::kYielding;
+    programClock().pumpEvents();
+    ss.StepState = step_state::kRunning;
+    ss.YieldedThisStep = 1;
+    ss.UnyieldedMs = 0;
+}
+
 void advancePage() {
     ShowState& ss = showState();
     ss.PageIndex = static_cast<uint8_t>((ss.PageIndex + 1) % (BookPages(ss) + 1));
@@ -190,32 +200,28 @@ Outcome presentPhase(int32_t callSite) {
         return presented;
     }
     if (ss.PagesToRepaint == 0) {
-        // The wait ends by the hang rule at the latest.
-        for (;;) {
-            const int32_t r = lv::CanFlip();
-            if (r == 0) break;
-            if (r < 0) {
-                stopWith(u"Exit by CanFlip Error " + low16(r));
-                return Outcome::Ended;
-            }
+        const int32_t r = lv::CanFlip();
+        if (r < 0) {
+            stopWith(u"Exit by CanFlip Error " + low16(r));
+            return Outcome::Ended;
+        }
+        if (r != 0) {
             if (busyEnds(ss.FlipBusy, callSite, u"Hanging on CanFlip")) return Outcome::Ended;
-            if (ss.YieldedThisStep == 0) {
-                YieldToSystem(u"CanFlip=" + decimal(r));
-            } else {
-                // The flip is pending until its period is over: asking again at once would hold
-                // a core for the rest of it. Sleep until about when the step is due, as a
-                // step presenting by rectangles waits, then a millisecond at a time.
-                programClock().sleep(std::max(1, ss.MinFrameMs - 2 - msSince(ss.LastStepStamp)));
-            }
+            // The window system runs once a step, as a yield lets it, but without the yield's
+            // millisecond of sleep; then the flip itself waits for its blank, on the
+            // display's grid: one wake-up a frame, where sleeps that guessed at the blank and
+            // then asked a millisecond at a time took three or four.
+            if (ss.YieldedThisStep == 0) pumpBeforeFlip();
         }
     }
-    ss.FlipBusy.Seen = 0;
     const int32_t r = lv::Flip();
     if (r < 0) {
         stopWith(u"Exit by Flip error " + low16(r));
         return Outcome::Ended;
     }
+    // A flip still busy counts towards the hang rule, from the first busy answer on.
     if (r > 0) return Outcome::Ended;
+    ss.FlipBusy.Seen = 0;
     advancePage();
     return Outcome::Presented;
 }

@@ -122,11 +122,7 @@ CfgFrm::CfgFrm() : QWidget(nullptr) {
     build();
 }
 
-CfgFrm::~CfgFrm() {
-    SetFormMembers(this, {});
-    WindowSlot& s = programState().WindowTable[kSettingsSlot];
-    if (s.window == this) s = {};
-}
+CfgFrm::~CfgFrm() { SetFormMembers(this, {}); }
 
 void CfgFrm::build() {
     auto* root = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "program/core/binding/engine_binding.h"
+#include "program/ui/presented_rects_log.h"
 
 namespace yov {
 
@@ -203,6 +204,7 @@ void FramePresenter::repaintPending() {
     if (!screenSettled(false)) return;
     const QRegion area = takePendingArea();
     if (area.isEmpty()) return;
+    if (PresentedRectsLog* log = PresentedRectsLog::FromEnvironment()) log->add(target_->size(), area);
     presenting_ = true;
     target_->repaint(area);
     presenting_ = false;

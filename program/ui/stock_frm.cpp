@@ -96,12 +96,8 @@ void StockFrm::Timer1_Timer() {
 }
 
 StockFrm::~StockFrm() {
+    // A window destroyed without closing still gives its slot back: OpenForm saw to that.
     SetFormMembers(this, {});
-    // A window destroyed without closing still gives its slot back.
-    if (window_->Slot != 0) {
-        WindowSlot& row = programState().WindowTable[static_cast<size_t>(window_->Slot)];
-        if (row.window == this) row = {};
-    }
 }
 
 bool StockFrm::FCmd(int16_t& code, int32_t& arg1, int32_t& arg2, int32_t& arg3, int32_t& arg4) {

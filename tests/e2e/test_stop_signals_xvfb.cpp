@@ -1,17 +1,22 @@
 // SIGTERM and SIGINT end yov whatever it has on the screen: a message box (the "File not
-// found" of `yov /m` without a script, a train line's error with "SkipErr" off, the error of
-// a script that includes itself), the password dialog, the settings dialog, a windowed show,
-// its popup menu, a full-screen show in its first second. Each case runs the real program on
-// a real X server (Xvfb) with its settings, locks and log in a scratch home, waits until the
-// state is on the screen, sends the signal, and sees the process end within 2 s with status 0,
-// having stored what it stores when it ends (a show's "L" and "LCMX", a window's place); where
-// nothing went wrong, the error log stays empty. And should the main thread be kept from its
-// events, the hard bound ends the process in time with status 0 all the same.
+// found" of `yov /m` without a script, a train line's error with "SkipErr" off, the error of a
+// script that includes itself), the password dialogs (setting one, and the question of a
+// screen-saver show), the settings dialog, the About window over it, the stock browser, a
+// windowed show, its popup menu, a full-screen show in its first second. Each case runs the
+// real program on a real X server (Xvfb) with its settings, locks and log in a scratch home,
+// waits until the state is on the screen, sends the signal, and sees the process end within
+// 2 s with status 0, having stored what it stores when it ends (a show's "L" and "LCMX", a
+// window's place); where nothing went wrong, the error log stays empty; and it ended through
+// its own shutdown, not through the hard bound. Should the main thread be kept from its
+// events, the hard bound ends the process in time with status 0 all the same. The other
+// windows (the run-time dialog, file dialogs, text windows, the progress window) are
+// tests/program/ui/test_stop_windows.cpp.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -44,6 +49,7 @@ enum class Files {
     Demo,         // the bundled demo scene
     BadMovement,  // the demo's stock, a line with a movement code that does not exist
     SelfInclude,  // a script that includes itself
+    DemoLocked,   // the bundled demo scene, the screen-saver password "x" asked for
 };
 
 struct StopCase {
@@ -54,6 +60,7 @@ struct StopCase {
     const char* logged;  // the error log shows this once the box is up (nullptr: no box)
     int width;           // a window of this width is shown first (0: any window)
     const char* keys;    // then typed into it (nullptr: none)
+    uint16_t modifiers;  // held while the first is typed (XCB_MOD_MASK_1: Alt)
     int windows;         // windows shown, at least, before the signal
     int settleMs;        // time given before the signal
     int signal;
@@ -61,22 +68,46 @@ struct StopCase {
     bool logEmpty;       // nothing went wrong: the error log stays empty
 };
 
+constexpr uint16_t kAlt = XCB_MOD_MASK_1;
+
 const StopCase kCases[] = {
-    {"FileNotFoundBoxOfAShowWithoutScript", "/m", Files::None, false, "not found", 0, nullptr, 1, 0, SIGTERM, "",
+    {"FileNotFoundBoxOfAShowWithoutScript", "/m", Files::None, false, "not found", 0, nullptr, 0, 1, 0, SIGTERM, "",
      false},
+    {"FileNotFoundBoxOfAShowWithoutScriptOnSigint", "/m", Files::None, false, "not found", 0, nullptr, 0, 1, 0, SIGINT,
+     "", false},
     {"TrainLineErrorBoxWithSkipErrOff", "/w", Files::BadMovement, true, "Error in the Timetable file", kShowWidth,
-     nullptr, 2, 0, SIGTERM, "L LCMX 0W", false},
-    {"IncludeDepthErrorBox", "/w", Files::SelfInclude, false, "included too deeply", 0, nullptr, 1, 0, SIGINT, "",
+     nullptr, 0, 2, 0, SIGTERM, "L LCMX 0W", false},
+    {"TrainLineErrorBoxWithSkipErrOffOnSigint", "/w", Files::BadMovement, true, "Error in the Timetable file",
+     kShowWidth, nullptr, 0, 2, 0, SIGINT, "L LCMX 0W", false},
+    {"IncludeDepthErrorBox", "/w", Files::SelfInclude, false, "included too deeply", 0, nullptr, 0, 1, 0, SIGINT, "",
      false},
-    {"PasswordDialog", "/a", Files::None, false, nullptr, 0, nullptr, 1, 300, SIGTERM, "", true},
-    {"SettingsDialog", "/c", Files::None, false, nullptr, 0, nullptr, 1, 300, SIGINT, "33W", true},
-    {"RunningWindowedShow", "/w", Files::Demo, false, nullptr, kShowWidth, nullptr, 1, 1000, SIGTERM, "L LCMX 0W",
+    {"IncludeDepthErrorBoxOnSigterm", "/w", Files::SelfInclude, false, "included too deeply", 0, nullptr, 0, 1, 0,
+     SIGTERM, "", false},
+    {"PasswordDialog", "/a", Files::None, false, nullptr, 0, nullptr, 0, 1, 300, SIGTERM, "", true},
+    {"PasswordDialogOnSigint", "/a", Files::None, false, nullptr, 0, nullptr, 0, 1, 300, SIGINT, "", true},
+    {"PasswordQuestionOfAScreenSaverShow", "/s", Files::DemoLocked, false, nullptr, kScreenWidth, "x", 0, 2, 300,
+     SIGTERM, "L LCMX", true},
+    {"PasswordQuestionOfAScreenSaverShowOnSigint", "/s", Files::DemoLocked, false, nullptr, kScreenWidth, "x", 0, 2,
+     300, SIGINT, "L LCMX", true},
+    {"SettingsDialog", "/c", Files::None, false, nullptr, 0, nullptr, 0, 1, 300, SIGINT, "33W", true},
+    {"SettingsDialogOnSigterm", "/c", Files::None, false, nullptr, 0, nullptr, 0, 1, 300, SIGTERM, "33W", true},
+    // Help -> About on the settings dialog (Alt+H, A): a window of the table shown modally.
+    {"AboutWindow", "/c", Files::None, false, nullptr, 0, "ha", kAlt, 2, 300, SIGTERM, "33W", true},
+    {"AboutWindowOnSigint", "/c", Files::None, false, nullptr, 0, "ha", kAlt, 2, 300, SIGINT, "33W", true},
+    {"StockBrowser", "/l", Files::Demo, false, nullptr, 0, nullptr, 0, 1, 300, SIGTERM, "", true},
+    {"StockBrowserOnSigint", "/l", Files::Demo, false, nullptr, 0, nullptr, 0, 1, 300, SIGINT, "", true},
+    {"RunningWindowedShow", "/w", Files::Demo, false, nullptr, kShowWidth, nullptr, 0, 1, 1000, SIGTERM, "L LCMX 0W",
      true},
-    {"PopupMenuOfAWindowedShow", "/w", Files::Demo, false, nullptr, kShowWidth, "m", 2, 0, SIGTERM, "L LCMX 0W", true},
-    {"FullScreenShowInItsFirstSecond", "/f", Files::Demo, false, nullptr, kScreenWidth, nullptr, 1, 0, SIGTERM,
+    {"RunningWindowedShowOnSigint", "/w", Files::Demo, false, nullptr, kShowWidth, nullptr, 0, 1, 1000, SIGINT,
+     "L LCMX 0W", true},
+    {"PopupMenuOfAWindowedShow", "/w", Files::Demo, false, nullptr, kShowWidth, "m", 0, 2, 0, SIGTERM, "L LCMX 0W",
+     true},
+    {"PopupMenuOfAWindowedShowOnSigint", "/w", Files::Demo, false, nullptr, kShowWidth, "m", 0, 2, 0, SIGINT,
+     "L LCMX 0W", true},
+    {"FullScreenShowInItsFirstSecond", "/f", Files::Demo, false, nullptr, kScreenWidth, nullptr, 0, 1, 0, SIGTERM,
      "L LCMX", true},
-    {"FullScreenShowInItsFirstSecondOnSigint", "/f", Files::Demo, false, nullptr, kScreenWidth, nullptr, 1, 300, SIGINT,
-     "L LCMX", true},
+    {"FullScreenShowInItsFirstSecondOnSigint", "/f", Files::Demo, false, nullptr, kScreenWidth, nullptr, 0, 1, 300,
+     SIGINT, "L LCMX", true},
 };
 
 std::string readText(const QString& path) {
@@ -97,6 +128,7 @@ void writeSettings(const QTemporaryDir& home, const StopCase& k) {
     switch (k.files) {
     case Files::None: break;
     case Files::Demo:
+    case Files::DemoLocked:
         script = YOV_DEMO_DATA "/demo.ttt";
         stock = YOV_DEMO_DATA "/demo.stk";
         break;
@@ -114,6 +146,7 @@ void writeSettings(const QTemporaryDir& home, const StopCase& k) {
     std::string settings = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n";
     if (!script.empty()) settings += "\"Conf01\"=\"" + script + "\"\n\"Stock01\"=\"" + stock + "\"\n";
     if (k.skipErrOff) settings += "\"SkipErrW\"=\"0\"\n";
+    if (k.files == Files::DemoLocked) settings += "\"ScreenSaveUsePassword\"=\"1\"\n\"Pw\"=\"x\"\n";
     QDir(home.path()).mkdir("config");
     writeText(home.filePath("config/registry.reg"), settings);
 }
@@ -138,9 +171,14 @@ TEST_P(StopSignal, EndsTheProgramWithinTwoSecondsWithStatusZero) {
     // Until its state is on the screen.
     QElapsedTimer waited;
     waited.start();
+    // Looks once per round: a window that a menu hands over to may be shown at one look and
+    // not yet at the next.
     const auto waitUntil = [&](auto shown) {
-        while (!shown() && waited.elapsed() < kPatienceMs && yov.state() == QProcess::Running) yov.waitForFinished(20);
-        return shown();
+        for (;;) {
+            if (shown()) return true;
+            if (waited.elapsed() >= kPatienceMs || yov.state() != QProcess::Running) return false;
+            yov.waitForFinished(20);
+        }
     };
     xcb_window_t first = 0;
     const bool firstShown = waitUntil([&] {
@@ -151,8 +189,16 @@ TEST_P(StopSignal, EndsTheProgramWithinTwoSecondsWithStatusZero) {
         return first != 0;
     });
     ASSERT_TRUE(firstShown) << "stderr: " << yov.readAllStandardError().toStdString() << "log: " << readText(logPath);
-    for (const char* key = k.keys; key != nullptr && *key != '\0'; ++key)
-        xvfb_test::sendKey(c, first, xvfb_test::keycodeOf(c, static_cast<xcb_keysym_t>(*key), 0));
+    if (k.modifiers != 0) {
+        xvfb_test::focusWindow(c, first);
+        yov.waitForFinished(100);
+    }
+    for (const char* key = k.keys; key != nullptr && *key != '\0'; ++key) {
+        // A key after the first goes to what the one before opened.
+        if (key != k.keys) yov.waitForFinished(300);
+        xvfb_test::sendKey(c, first, xvfb_test::keycodeOf(c, static_cast<xcb_keysym_t>(*key), 0),
+                           key == k.keys ? k.modifiers : 0);
+    }
     const bool allShown = waitUntil([&] { return static_cast<int>(xvfb_test::shownWindows(c).size()) >= k.windows; });
     ASSERT_TRUE(allShown) << xvfb_test::shownWindows(c).size()
                           << " windows shown; stderr: " << yov.readAllStandardError().toStdString();
@@ -170,9 +216,13 @@ TEST_P(StopSignal, EndsTheProgramWithinTwoSecondsWithStatusZero) {
     }
     const std::string err = yov.readAllStandardError().toStdString();
     ASSERT_TRUE(ended) << "still running 5 s after the signal";
+    std::printf("[ ended    ] %s: %s after %lld ms, status %d\n", k.name,
+                yov.exitStatus() == QProcess::NormalExit ? "exited" : "killed by a signal",
+                static_cast<long long>(tookMs), yov.exitCode());
     EXPECT_LE(tookMs, kEndsWithinMs);
     EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit) << err;
     EXPECT_EQ(yov.exitCode(), 0) << err;
+    EXPECT_EQ(err.find(yov::kHardBoundMessage), std::string::npos) << "it ended through its own shutdown\n" << err;
 
     const std::string settings = readText(home.filePath("config/registry.reg"));
     for (const QString& name : QString::fromLatin1(k.stored).split(' ', Qt::SkipEmptyParts)) {
@@ -187,6 +237,116 @@ TEST_P(StopSignal, EndsTheProgramWithinTwoSecondsWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Xvfb, StopSignal, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+// A stop while a large file is read: the read asks now and then whether to go on, so the
+// program ends through its own shutdown, not through the hard bound. The files are made by
+// the test: a script of 1,250,000 "$DEFINE" lines before the demo's (50 MB), and a stock of
+// a million more vehicles than the demo's (40 MB). The signal comes once the program has the
+// file open.
+namespace {
+
+struct ReadCase {
+    const char* name;
+    const char* watched;  // the file whose reading the signal interrupts
+    int signal;
+};
+
+const ReadCase kReadCases[] = {
+    {"ScriptOfFiftyMegabytesOfDefines", "defines.ttt", SIGTERM},
+    {"ScriptOfFiftyMegabytesOfDefinesOnSigint", "defines.ttt", SIGINT},
+    {"StockOfAMillionVehicles", "large.stk", SIGTERM},
+};
+
+// The demo's script with its stock named by its full path, or by the one given.
+std::string demoScriptWithStock(const std::string& stock) {
+    std::string script = readText(YOV_DEMO_DATA "/demo.ttt");
+    const std::string line = "$STOCK demo.stk";
+    const size_t at = script.find(line);
+    if (at != std::string::npos) script.replace(at, line.size(), "$STOCK " + stock);
+    return script;
+}
+
+// Writes the case's files; the script to read.
+std::string writeLargeFiles(const QTemporaryDir& home, const ReadCase& k) {
+    const std::string demoStock = YOV_DEMO_DATA "/demo.stk";
+    std::string text;
+    if (std::string(k.watched) == "defines.ttt") {
+        text.reserve(size_t{52} << 20);
+        for (int i = 0; i < 1250000; ++i) text += "$DEFINE X" + std::to_string(i) + "=WAGON_BOX,WAGON_BOX,COACH_A\r\n";
+        text += demoScriptWithStock(demoStock);
+    } else {
+        std::string stock = readText(QString::fromStdString(demoStock));
+        const size_t end = stock.find("$ENDSTOCK");
+        std::string more;
+        more.reserve(size_t{40} << 20);
+        for (int i = 0; i < 1000000; ++i) more += "WAGON_X" + std::to_string(i) + ";N  *YOV;G;;wagon_box.gif\r\n";
+        stock.insert(end, more);
+        writeText(home.filePath(k.watched), stock);
+        text = demoScriptWithStock(home.filePath(k.watched).toStdString());
+    }
+    const QString script = home.filePath(std::string(k.watched) == "defines.ttt" ? "defines.ttt" : "scene.ttt");
+    writeText(script, text);
+    return script.toStdString();
+}
+
+// Whether the process has a file of that name open.
+bool hasOpen(qint64 pid, const char* name) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget().endsWith(QLatin1String(name))) return true;
+    }
+    return false;
+}
+
+class StopWhileReading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(StopWhileReading, EndsThroughItsOwnShutdownWithStatusZero) {
+    const ReadCase& k = GetParam();
+    XServer& x = XServer::get();
+    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const std::string script = writeLargeFiles(home, k);
+    QDir(home.path()).mkdir("config");
+    writeText(home.filePath("config/registry.reg"),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n\"Conf01\"=\"" + script +
+                  "\"\n\"Stock01\"=\"" YOV_DEMO_DATA "/demo.stk\"\n");
+
+    QProcess yov;
+    yov.setProcessEnvironment(xvfb_test::yovEnvironment(home));
+    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/w"});
+    ASSERT_TRUE(yov.waitForStarted(5000));
+    QElapsedTimer waited;
+    waited.start();
+    while (!hasOpen(yov.processId(), k.watched) && waited.elapsed() < kPatienceMs && yov.state() == QProcess::Running)
+        yov.waitForFinished(2);
+    ASSERT_TRUE(hasOpen(yov.processId(), k.watched)) << "never read: " << yov.readAllStandardError().toStdString();
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(yov.processId()), k.signal);
+    const bool ended = yov.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
+    const qint64 tookMs = ending.elapsed();
+    if (!ended) {
+        yov.kill();
+        yov.waitForFinished();
+    }
+    const std::string err = yov.readAllStandardError().toStdString();
+    ASSERT_TRUE(ended) << "still running 5 s after the signal";
+    std::printf("[ ended    ] %s: %s after %lld ms, status %d\n", k.name,
+                yov.exitStatus() == QProcess::NormalExit ? "exited" : "killed by a signal",
+                static_cast<long long>(tookMs), yov.exitCode());
+    EXPECT_LE(tookMs, kEndsWithinMs);
+    EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(yov.exitCode(), 0) << err;
+    EXPECT_EQ(err.find(yov::kHardBoundMessage), std::string::npos) << "it ended through its own shutdown\n" << err;
+    EXPECT_EQ(readText(home.filePath("Rolvane.err")), "") << "a stop is no error";
+}
+
+INSTANTIATE_TEST_SUITE_P(Xvfb, StopWhileReading, ::testing::ValuesIn(kReadCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 
@@ -236,6 +396,8 @@ TEST(StopSignalBound, EndsAMainThreadThatTakesNoEventsWithStatusZero) {
     EXPECT_LE(tookMs, kEndsWithinMs);
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_NE(child.readAllStandardError().toStdString().find(yov::kHardBoundMessage), std::string::npos)
+        << "the hard bound says that it acted";
 }
 
 }  // namespace

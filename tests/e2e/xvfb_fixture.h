@@ -113,8 +113,9 @@ inline xcb_keycode_t keycodeOf(xcb_connection_t* c, xcb_keysym_t symbol, xcb_key
     return found;
 }
 
-// A press and release of the key, sent to the window as the keyboard would.
-inline void sendKey(xcb_connection_t* c, xcb_window_t w, xcb_keycode_t key) {
+// A press and release of the key, sent to the window as the keyboard would, with the
+// modifiers held (XCB_MOD_MASK_1 for Alt, XCB_MOD_MASK_CONTROL, XCB_MOD_MASK_SHIFT).
+inline void sendKey(xcb_connection_t* c, xcb_window_t w, xcb_keycode_t key, uint16_t modifiers = 0) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     for (uint8_t type : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
         xcb_key_press_event_t e{};
@@ -125,10 +126,19 @@ inline void sendKey(xcb_connection_t* c, xcb_window_t w, xcb_keycode_t key) {
         e.child = XCB_NONE;
         e.event_x = e.root_x = 10;
         e.event_y = e.root_y = 10;
+        e.state = modifiers;
         e.same_screen = 1;
         xcb_send_event(c, 0, w, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
                        reinterpret_cast<const char*>(&e));
     }
+    xcb_flush(c);
+}
+
+// Gives the window the keyboard focus, as a window manager would when it is clicked: the
+// server runs none, and a window that never had the focus is not the active one, whose
+// shortcuts (a menu bar's Alt+letter) alone take keys.
+inline void focusWindow(xcb_connection_t* c, xcb_window_t w) {
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
     xcb_flush(c);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/display/blit.h"
@@ -61,6 +62,11 @@ public:
         std::lock_guard lock(mutex_);
         return lastRects_;
     }
+    // The thread the last present ran on.
+    std::thread::id LastThread() const {
+        std::lock_guard lock(mutex_);
+        return lastThread_;
+    }
     std::vector<std::string> Rows() const {
         std::lock_guard lock(mutex_);
         std::vector<std::string> rows;
@@ -89,6 +95,7 @@ private:
             }
         }
         self->lastRects_.assign(rects, rects + count);
+        self->lastThread_ = std::this_thread::get_id();
         ++self->presents_;
         if (self->gateClosed_) {
             ++self->held_;
@@ -104,13 +111,14 @@ private:
     std::condition_variable cv_;
     std::vector<std::uint32_t> image_;
     std::vector<LvRect> lastRects_;
+    std::thread::id lastThread_;
     int presents_ = 0;
     int held_ = 0;
     bool gateClosed_ = false;
 };
 
 // Every timer started inside a test takes its ticks from a manual source; Tick() delivers
-// one to the newest timer and returns once its callback has run.
+// one to the newest timer and returns once an alarm set for it has woken the blit thread.
 class ManualTickTest : public ::testing::Test {
 protected:
     void SetUp() override {

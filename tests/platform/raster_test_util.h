@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/raster.h"
+#include "platform/raster_rop.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,15 @@
 namespace rastertest {
 
 using namespace plat;
+
+// Within its scope every operation goes through the general evaluator, the reference of the
+// specialised loops.
+struct FastPathsOff {
+    FastPathsOff() { plat::raster::SetFastPathsEnabled(false); }
+    ~FastPathsOff() { plat::raster::SetFastPathsEnabled(true); }
+    FastPathsOff(const FastPathsOff&) = delete;
+    FastPathsOff& operator=(const FastPathsOff&) = delete;
+};
 
 inline std::uint32_t Mask(int bpp) { return bpp == 1 ? 1u : bpp == 8 ? 0xFFu : 0xFFFFFFu; }
 

@@ -6,20 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
-#include <vector>
 
 namespace {
 
 using namespace plat;
-
-TimerOptions Manual(const std::shared_ptr<ManualTickSource>& source) {
-    TimerOptions o;
-    o.source = source;
-    o.timeCritical = false;
-    return o;
-}
 
 TEST(TimerCaps, RangeAndPeriodBookkeeping) {
     const TimerCaps caps = TimeGetDevCaps();
@@ -55,180 +48,111 @@ TEST(TimerCaps, RangeAndPeriodBookkeeping) {
     EXPECT_EQ(BegunPeriodCount(33), 0);
 }
 
-TEST(RealTickSource, NextDeadlineStaysOnTheGridWithoutBursts) {
+TEST(RealTickSource, TicksAreCountedOnTheGridFromTheStart) {
     constexpr int64_t P = 20;
     const struct {
         const char* name;
-        int64_t deadline, now, expected;
+        int64_t now, expected;
     } cases[] = {
-        {"exactly on time", 100, 100, 120},
-        {"slightly late", 100, 105, 120},
-        {"just before the next", 100, 119, 120},
-        {"on the next deadline", 100, 120, 140},
-        {"several periods late skips them", 100, 175, 180},
-        {"early wake keeps the grid", 100, 90, 120},
+        {"before the start", 90, 0},          {"at the start", 100, 0},
+        {"just before the first", 119, 0},    {"on the first", 120, 1},
+        {"late by most of a period", 139, 1}, {"several periods on", 175, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RealTickSource::NextDeadline(c.deadline, c.now, P), c.expected);
+        EXPECT_EQ(RealTickSource::TicksDueAt(100, c.now, P), c.expected);
     }
 }
 
-TEST(PeriodicTimer, EachManualTickRunsTheCallbackOnce) {
-    auto source = std::make_shared<ManualTickSource>();
-    PeriodicTimer timer;
-    int calls = 0;  // plain int: Tick orders the callback before the check
-    ASSERT_EQ(timer.Start(
-                  20, [&] { ++calls; }, Manual(source)),
-              0);
-    EXPECT_TRUE(timer.Running());
-    EXPECT_EQ(calls, 0);
-    for (int i = 1; i <= 5; ++i) {
-        ASSERT_TRUE(source->Tick());
-        EXPECT_EQ(calls, i);
-    }
-    EXPECT_EQ(source->TicksDone(), 5u);
-    timer.Kill();
-    EXPECT_FALSE(timer.Running());
-    EXPECT_FALSE(source->Tick());
-    EXPECT_EQ(calls, 5);
+TEST(ManualTickSource, TicksStampsAndWaits) {
+    ManualTickSource ticks;
+    EXPECT_EQ(ticks.TicksDue(), 0);
+    const int64_t before = QueryPerfCounter();
+    ASSERT_TRUE(ticks.Tick()) << "no alarm: the tick returns at once";
+    ASSERT_TRUE(ticks.Tick());
+    EXPECT_EQ(ticks.TicksDue(), 2);
+    EXPECT_GE(ticks.TickStamp(1), before);
+    EXPECT_LE(ticks.TickStamp(1), ticks.TickStamp(2));
+    EXPECT_TRUE(ticks.WaitForTick(2)) << "a tick already due is no wait";
+
+    std::atomic<bool> waited{false};
+    std::thread waiter([&] { waited = ticks.WaitForTick(4); });
+    ASSERT_TRUE(ticks.Tick());
+    EXPECT_FALSE(waited.load());
+    ASSERT_TRUE(ticks.Tick());
+    waiter.join();
+    EXPECT_TRUE(waited.load());
+
+    ticks.Cancel();
+    EXPECT_FALSE(ticks.WaitForTick(9));
+    EXPECT_FALSE(ticks.Tick());
+    EXPECT_FALSE(ticks.AlarmWait());
 }
 
-TEST(PeriodicTimer, StartRefusesBadRequests) {
-    const TimerCaps caps = TimeGetDevCaps();
-    const struct {
-        const char* name;
-        uint32_t period;
-        bool withCallback;
-        int expected;
-    } cases[] = {
-        {"period 0", 0, true, EINVAL},
-        {"above the maximum", caps.periodMax + 1, true, EINVAL},
-        {"no callback", 20, false, EINVAL},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PeriodicTimer timer;
-        PeriodicTimer::Callback cb;
-        if (c.withCallback) cb = [] {};
-        EXPECT_EQ(timer.Start(c.period, cb, Manual(std::make_shared<ManualTickSource>())), c.expected);
-        EXPECT_FALSE(timer.Running());
-    }
-
-    PeriodicTimer timer;
-    ASSERT_EQ(timer.Start(
-                  20, [] {}, Manual(std::make_shared<ManualTickSource>())),
-              0);
-    EXPECT_EQ(timer.Start(
-                  20, [] {}, Manual(std::make_shared<ManualTickSource>())),
-              EBUSY);
-}
-
-TEST(PeriodicTimer, KillWaitsForTheCallbackInProgress) {
-    auto source = std::make_shared<ManualTickSource>();
-    PeriodicTimer timer;
-    AutoResetEvent entered;
-    AutoResetEvent release;
-    std::atomic<bool> finished{false};
-    ASSERT_EQ(timer.Start(
-                  20,
-                  [&] {
-                      entered.Set();
-                      release.Wait(kInfinite);
-                      finished = true;
-                  },
-                  Manual(source)),
-              0);
-    std::thread ticker([&] { source->Tick(); });
-    ASSERT_TRUE(entered.Wait(kInfinite));
-
-    std::atomic<bool> killCalled{false};
-    std::atomic<bool> finishedWhenKillReturned{false};
-    std::thread killer([&] {
-        killCalled = true;
-        timer.Kill();
-        finishedWhenKillReturned = finished.load();
+// The alarm wakes its waiter at its tick, not before; one taken back wakes nobody.
+TEST(ManualTickSource, TheAlarmWakesItsWaiterAtItsTickUnlessTakenBack) {
+    ManualTickSource ticks;
+    std::atomic<int> woken{0};
+    std::thread waiter([&] {
+        while (ticks.AlarmWait()) ++woken;
     });
-    while (!killCalled.load()) std::this_thread::yield();
-    release.Set();
-    killer.join();
-    ticker.join();
-    EXPECT_TRUE(finishedWhenKillReturned.load());
-    EXPECT_FALSE(timer.Running());
+    ticks.SetAlarm(2);
+    ASSERT_TRUE(ticks.Tick());
+    EXPECT_EQ(woken.load(), 0) << "tick 1 is before the alarm";
+    ASSERT_TRUE(ticks.Tick()) << "returns once the waiter took the alarm";
+    ticks.SetAlarm(3);
+    ticks.ClearAlarm();
+    ASSERT_TRUE(ticks.Tick());
+    ticks.SetAlarm(4);
+    ASSERT_TRUE(ticks.Tick());
+    ticks.Cancel();
+    waiter.join();
+    EXPECT_EQ(woken.load(), 2) << "ticks 2 and 4; 3 was taken back";
 }
 
-TEST(PeriodicTimer, KillFromInsideTheCallbackDoesNotDeadlock) {
-    auto source = std::make_shared<ManualTickSource>();
-    PeriodicTimer timer;
-    int calls = 0;
-    ASSERT_EQ(timer.Start(
-                  20,
-                  [&] {
-                      if (++calls == 2) timer.Kill();
-                  },
-                  Manual(source)),
-              0);
-    EXPECT_TRUE(source->Tick());
-    EXPECT_TRUE(source->Tick());  // completes although the callback stopped the timer
-    EXPECT_FALSE(timer.Running());
-    EXPECT_FALSE(source->Tick());
-    EXPECT_EQ(calls, 2);
-    timer.Kill();  // waits for the thread's end from outside
+// The real clock: its alarm comes and a cleared one does not; no statement about speed.
+TEST(RealTickSource, TheAlarmComesAtItsTickAndACancelEndsTheWaits) {
+    RealTickSource ticks(5);
+    ASSERT_TRUE(ticks.Usable());
+    ASSERT_TRUE(ticks.WaitForTick(2));
+    EXPECT_GE(ticks.TicksDue(), 2);
+    EXPECT_LT(ticks.TickStamp(1), ticks.TickStamp(2));
+    EXPECT_LE(ticks.TickStamp(2), QueryPerfCounter());
+
+    std::atomic<int> woken{0};
+    AutoResetEvent alarmed;
+    std::thread waiter([&] {
+        while (ticks.AlarmWait()) {
+            ++woken;
+            alarmed.Set();
+        }
+    });
+    ticks.SetAlarm(ticks.TicksDue() + 2);
+    ASSERT_TRUE(alarmed.Wait(30'000));
+    ticks.SetAlarm(ticks.TicksDue() + 4);
+    ticks.ClearAlarm();
+    ASSERT_TRUE(ticks.WaitForTick(ticks.TicksDue() + 8));
+    ticks.Cancel();
+    waiter.join();
+    EXPECT_EQ(woken.load(), 1) << "the cleared alarm woke nobody";
+    EXPECT_FALSE(ticks.WaitForTick(ticks.TicksDue() + 1000));
 }
 
-TEST(PeriodicTimer, RestartFromInsideTheCallback) {
-    auto first = std::make_shared<ManualTickSource>();
-    auto second = std::make_shared<ManualTickSource>();
-    PeriodicTimer timer;
-    std::atomic<int> secondCalls{0};
-    ASSERT_EQ(timer.Start(
-                  20,
-                  [&] {
-                      timer.Kill();
-                      timer.Start(
-                          20, [&] { ++secondCalls; }, Manual(second));
-                  },
-                  Manual(first)),
-              0);
-    EXPECT_TRUE(first->Tick());
-    EXPECT_TRUE(timer.Running());
-    EXPECT_TRUE(second->Tick());
-    EXPECT_EQ(secondCalls.load(), 1);
-    EXPECT_FALSE(first->Tick());
+// A source with a long period still ends its waits promptly when cancelled; the bound is
+// generous and only catches a wait that sleeps until the tick.
+TEST(RealTickSource, ACancelEndsAWaitForALongPeriodsTick) {
+    RealTickSource ticks(600'000);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ticks.Cancel();
+    });
+    const uint32_t before = TimeGetTime();
+    EXPECT_FALSE(ticks.WaitForTick(1));
+    canceller.join();
+    EXPECT_LT(TimeGetTime() - before, 60'000u);
 }
 
-TEST(PeriodicTimer, DestroyedFromInsideItsCallback) {
-    auto source = std::make_shared<ManualTickSource>();
-    auto timer = std::make_unique<PeriodicTimer>();
-    std::atomic<bool> destroyed{false};
-    ASSERT_EQ(timer->Start(
-                  20,
-                  [&] {
-                      timer.reset();
-                      destroyed = true;
-                  },
-                  Manual(source)),
-              0);
-    EXPECT_TRUE(source->Tick());
-    EXPECT_TRUE(destroyed.load());
-    EXPECT_FALSE(source->Tick());
-}
-
-TEST(PeriodicTimer, RestartsWithAFreshSourceAfterKill) {
-    PeriodicTimer timer;
-    int calls = 0;
-    for (int run = 0; run < 3; ++run) {
-        auto source = std::make_shared<ManualTickSource>();
-        ASSERT_EQ(timer.Start(
-                      20, [&] { ++calls; }, Manual(source)),
-                  0);
-        ASSERT_TRUE(source->Tick());
-        timer.Kill();
-    }
-    EXPECT_EQ(calls, 3);
-}
-
-TEST(PeriodicTimer, FactorySuppliesTheSourceWhenNoneIsGiven) {
+TEST(TickSourceFactory, SuppliesTheSourcesUntilCleared) {
     std::shared_ptr<ManualTickSource> made;
     uint32_t askedPeriod = 0;
     SetTickSourceFactory([&](uint32_t period) {
@@ -236,65 +160,11 @@ TEST(PeriodicTimer, FactorySuppliesTheSourceWhenNoneIsGiven) {
         made = std::make_shared<ManualTickSource>();
         return made;
     });
-    PeriodicTimer timer;
-    int calls = 0;
-    TimerOptions options;
-    options.timeCritical = false;
-    const int started = timer.Start(
-        20, [&] { ++calls; }, options);
+    const std::shared_ptr<TickSource> first = MakeTickSource(20);
     SetTickSourceFactory({});
-    ASSERT_EQ(started, 0);
-    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(first, made);
     EXPECT_EQ(askedPeriod, 20u);
-    EXPECT_TRUE(made->Tick());
-    EXPECT_EQ(calls, 1);
-}
-
-// Callback state written on the timer thread is handed over to the ticking thread by
-// Tick alone; under ThreadSanitizer this checks that ordering.
-TEST(PeriodicTimer, TickOrdersCallbackWritesBeforeItReturns) {
-    auto source = std::make_shared<ManualTickSource>();
-    PeriodicTimer timer;
-    std::vector<int> seen;
-    int next = 0;
-    ASSERT_EQ(timer.Start(
-                  20, [&] { seen.push_back(next); }, Manual(source)),
-              0);
-    for (int i = 0; i < 200; ++i) {
-        next = i;
-        ASSERT_TRUE(source->Tick());
-        ASSERT_EQ(seen.back(), i);
-    }
-}
-
-// The real clock: it ticks at all and stops. No statement about its speed.
-TEST(PeriodicTimer, RealClockTicksAndStops) {
-    PeriodicTimer timer;
-    AutoResetEvent ticked;
-    std::atomic<int> calls{0};
-    ASSERT_EQ(timer.Start(5,
-                          [&] {
-                              ++calls;
-                              ticked.Set();
-                          }),
-              0);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ticked.Wait(30'000));
-    timer.Kill();
-    const int atKill = calls.load();
-    EXPECT_GE(atKill, 3);
-    ticked.Reset();  // a tick between the last Wait and Kill may have left it set
-    EXPECT_FALSE(ticked.Wait(50));
-    EXPECT_EQ(calls.load(), atKill);
-}
-
-// A timer with a long period still stops promptly; the bound is generous and only
-// catches a stop that waits for the next tick.
-TEST(PeriodicTimer, RealClockWithLongPeriodStopsWithoutWaitingForATick) {
-    PeriodicTimer timer;
-    ASSERT_EQ(timer.Start(600'000, [] {}), 0);
-    const uint32_t before = TimeGetTime();
-    timer.Kill();
-    EXPECT_LT(TimeGetTime() - before, 60'000u);
+    EXPECT_NE(dynamic_cast<RealTickSource*>(MakeTickSource(20).get()), nullptr);
 }
 
 }  // namespace

@@ -45,8 +45,19 @@ Sched Expected(int priority) {
     return {SCHED_OTHER, std::clamp(-priority, -20, 19)};
 }
 
+// The figures below are read against a process of normal priority; a test run started with
+// `nice` begins elsewhere, and its readings say nothing about the calls.
+class Priority : public ::testing::Test {
+protected:
+    void SetUp() override {
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, 0);
+        if (errno == 0 && nice != 0) GTEST_SKIP() << "the tests run at nice " << nice << ", not 0";
+    }
+};
+
 // Lowering is always permitted, so these must succeed and read back exactly.
-TEST(Priority, LoweringThreadPriorityAlwaysApplies) {
+TEST_F(Priority, LoweringThreadPriorityAlwaysApplies) {
     const struct {
         const char* name;
         int priority;
@@ -65,7 +76,7 @@ TEST(Priority, LoweringThreadPriorityAlwaysApplies) {
 }
 
 // Raising may be refused (no privilege); either it applies exactly or nothing changes.
-TEST(Priority, RaisingThreadPriorityAppliesOrLeavesThreadUnchanged) {
+TEST_F(Priority, RaisingThreadPriorityAppliesOrLeavesThreadUnchanged) {
     const struct {
         const char* name;
         int priority;
@@ -90,7 +101,7 @@ TEST(Priority, RaisingThreadPriorityAppliesOrLeavesThreadUnchanged) {
     }
 }
 
-TEST(Priority, AnotherThreadCanBeChangedByItsId) {
+TEST_F(Priority, AnotherThreadCanBeChangedByItsId) {
     std::atomic<ThreadId> id{0};
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -109,7 +120,7 @@ enum ChildResult { kOk = 0, kSkipped = 77, kWrong = 1 };
 
 // A process class moves every ordinary thread and keeps each one's offset. Runs in a
 // child so the test process keeps its own priority.
-TEST(Priority, ProcessClassMovesAllThreadsKeepingOffsets) {
+TEST_F(Priority, ProcessClassMovesAllThreadsKeepingOffsets) {
     const int result = testutil::RunInChild([] {
         std::atomic<ThreadId> helperId{0};
         std::atomic<bool> done{false};
@@ -139,7 +150,7 @@ TEST(Priority, ProcessClassMovesAllThreadsKeepingOffsets) {
 
 // Without privilege every raise is refused: each call says so, nothing changes, and the
 // way back to normal still works.
-TEST(Priority, RefusedRequestsReturnFalseAndChangeNothing) {
+TEST_F(Priority, RefusedRequestsReturnFalseAndChangeNothing) {
     const int result = testutil::RunInChild([] {
         const rlimit none{0, 0};
         if (::setrlimit(RLIMIT_NICE, &none) != 0 || ::setrlimit(RLIMIT_RTPRIO, &none) != 0)

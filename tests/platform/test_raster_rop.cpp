@@ -22,11 +22,6 @@ std::uint32_t ModelRop(std::uint8_t code, std::uint32_t p, std::uint32_t s, std:
     return r & mask;
 }
 
-struct FastPathsOff {
-    FastPathsOff() { plat::raster::SetFastPathsEnabled(false); }
-    ~FastPathsOff() { plat::raster::SetFastPathsEnabled(true); }
-};
-
 TEST(RasterRop, EvaluatorMatchesTheNamedOperations) {
     struct Case {
         const char* name;
@@ -344,3 +339,57 @@ TEST(RasterRop, NullBrushDrawsNoPattern) {
 }
 
 }  // namespace
+
+// The masked copy in one pass against the two copies it stands for (through the general
+// evaluator): at every depth of
+// destination, picture and mask, rectangles of odd widths starting at any bit of a mask byte,
+// clipped at every edge, a mask narrower than the picture, the mask's bits in the DC's own
+// colours, and a picture that is the destination itself.
+TEST(RasterRop, MaskedPaintLeavesWhatItsTwoCopiesLeave) {
+    struct Case {
+        const char* name;
+        int dstBpp, pictureBpp, maskBpp;
+        int maskWidth;
+        bool dcColours, ontoItself;
+    };
+    const Case cases[] = {
+        {"the show's bitmaps", 32, 32, 1, 40, false, false},
+        {"mask bits in the DC's colours", 32, 32, 1, 40, true, false},
+        {"mask narrower than the picture", 32, 32, 1, 21, false, false},
+        {"picture is the destination", 32, 32, 1, 40, false, true},
+        {"true-colour mask", 32, 32, 32, 40, true, false},
+        {"24-bit destination", 24, 32, 1, 40, false, false},
+        {"8-bit picture", 32, 8, 1, 40, true, false},
+    };
+    std::mt19937 rng(29);
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 60; ++trial) {
+            Canvas dst(45, 5, c.dstBpp), mask(c.maskWidth, 6, c.maskBpp);
+            Canvas otherPicture(40, 6, c.pictureBpp);
+            Canvas& picture = c.ontoItself ? dst : otherPicture;
+            dst.Randomise(rng);
+            mask.Randomise(rng);
+            otherPicture.Randomise(rng);
+            if (c.dcColours) {
+                SetTextColor(dst.dc, RGB(rng() & 0xFF, 200, 7));
+                SetBkColor(dst.dc, RGB(3, rng() & 0xFF, 250));
+                SetBkColor(mask.dc, GetPixel(mask.dc, 1, 1));
+            }
+            const int x = static_cast<int>(rng() % 50) - 4, y = static_cast<int>(rng() % 7) - 2;
+            const int w = static_cast<int>(rng() % 48), h = static_cast<int>(rng() % 8);
+            const int sx = static_cast<int>(rng() % 24) - 3, sy = static_cast<int>(rng() % 4) - 1;
+            const std::vector<std::uint32_t> before = dst.Values();
+
+            ASSERT_TRUE(MaskedPaint(dst.dc, x, y, w, h, mask.dc, picture.dc, sx, sy));
+            const std::vector<std::uint32_t> once = dst.Values();
+            dst.Load(before);
+            {
+                const FastPathsOff off;
+                BitBlt(dst.dc, x, y, w, h, mask.dc, sx, sy, ROP_DST_AND_NOT_SRC);
+                BitBlt(dst.dc, x, y, w, h, picture.dc, sx, sy, SRCPAINT);
+            }
+            ASSERT_EQ(once, dst.Values())
+                << c.name << ": " << w << "x" << h << " at " << x << "," << y << " from " << sx << "," << sy;
+        }
+    }
+}

@@ -68,6 +68,39 @@ TEST(RasterStretch, MirroredCopyCoversTheSameColumns) {
     }
 }
 
+// Same-size copies mirrored across, upside down or both, read straight from the source's
+// memory, against the general evaluator: every specialised operation, odd widths, clipped at
+// every edge, and within one bitmap.
+TEST(RasterStretch, MirroredCopiesAgreeWithTheGeneralEvaluator) {
+    const std::uint32_t rops[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, ROP_DST_AND_NOT_SRC};
+    std::mt19937 rng(41);
+    for (int trial = 0; trial < 400; ++trial) {
+        const bool withinOne = trial % 5 == 0;
+        Canvas dst(47, 6, 32);
+        Canvas otherSource(43, 5, 32);
+        Canvas& src = withinOne ? dst : otherSource;
+        dst.Randomise(rng);
+        otherSource.Randomise(rng);
+        const int w = 1 + static_cast<int>(rng() % 46), h = 1 + static_cast<int>(rng() % 6);
+        const int sign = static_cast<int>(rng() % 3);  // 0 across, 1 upside down, 2 both
+        const int dw = sign == 1 ? w : -w, dh = sign == 0 ? h : -h;
+        const int x = static_cast<int>(rng() % 56) - 4, y = static_cast<int>(rng() % 9) - 2;
+        const int sx = static_cast<int>(rng() % 10) - 3, sy = static_cast<int>(rng() % 3) - 1;
+        const std::uint32_t rop = rops[trial % 5];
+        const std::vector<std::uint32_t> before = dst.Values();
+
+        ASSERT_TRUE(StretchBlt(dst.dc, x, y, dw, dh, src.dc, sx, sy, w, h, rop));
+        const std::vector<std::uint32_t> fast = dst.Values();
+        dst.Load(before);
+        {
+            const FastPathsOff off;
+            ASSERT_TRUE(StretchBlt(dst.dc, x, y, dw, dh, src.dc, sx, sy, w, h, rop));
+        }
+        ASSERT_EQ(fast, dst.Values()) << dw << "x" << dh << " at " << x << "," << y << " from " << sx << "," << sy
+                                      << " rop " << std::hex << rop << (withinOne ? " within one bitmap" : "");
+    }
+}
+
 TEST(RasterStretch, VerticalMirror) {
     auto src = Ramp(2, 3);
     Canvas dst(2, 3, 32);

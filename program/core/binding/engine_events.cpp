@@ -16,6 +16,7 @@
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/startup/service_window.h"
+#include "program/core/startup/terminate_signal.h"
 #include "program/core/startup/upper_calls.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/windows/show_parts.h"
@@ -79,6 +80,8 @@ void InitEngine() {
 int32_t OnEngineEvent(DllEventRec* record) noexcept {
     // First, before anything is touched: the allocation reports come from any engine thread.
     if (record == nullptr || record->Code == engine_event::kAlloc || record->Code == engine_event::kFree) return 0;
+    // Long work in the engine asks whether to go on: it stops when the program is ending.
+    if (record->Code == engine_event::kLongWork) return TerminateRequested() ? 1 : 0;
     try {
         dispatch(*record);
     } catch (...) {

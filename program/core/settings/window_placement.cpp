@@ -28,6 +28,22 @@ constexpr uint16_t kNoHelpFile = 0x0800;
 constexpr uint16_t kNoDocPage = 0x0400;
 constexpr int32_t kMoveRepeatTicks = 2;
 
+// A window's table entry goes with the window, whichever road it takes: CloseForm clears it on
+// the ordinary close, but a stop hides a modal window (EndModalLoops) and its caller then
+// destroys it without a close, and a window may be deleted with its parent. An entry left
+// behind pointed at freed memory, which the shutdown and a deferred move then used. Only the
+// pointer's value is compared here: the window is half destroyed when it says so.
+void forgetWhenDestroyed(QWidget* window) {
+    static const char* const kWatched = "yovTableEntryWatched";
+    if (window->property(kWatched).toBool()) return;
+    window->setProperty(kWatched, true);
+    QObject::connect(window, &QObject::destroyed, [window] {
+        for (WindowSlot& entry : programState().WindowTable) {
+            if (entry.window == window) entry = {};
+        }
+    });
+}
+
 bool normalState(const QWidget* window) {
     return (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
 }
@@ -154,6 +170,7 @@ void OpenForm(uint8_t slotByte, QWidget* window, int32_t width, int32_t height, 
     engine_calls::openFrm(static_cast<int16_t>(code), window, limits);
 
     st.WindowTable[static_cast<size_t>(code)] = {window, -1};
+    forgetWhenDestroyed(window);
     if ((slotByte & kSlotNoRestore) == 0) RestoreFormPos(slotByte, window, width, height, minWidth, minHeight, subkey);
 }
 

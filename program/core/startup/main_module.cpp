@@ -13,6 +13,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_text.h"
 #include "program/core/startup/program_state.h"
+#include "program/core/startup/terminate_signal.h"
 #include "program/core/windows/progress.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/settings/split_file_path.h"
@@ -134,7 +135,8 @@ void EnsureStockIndex() {
     if (ms.scene.StockIndexBuilt) return;
     ProgramState& st = programState();
     lv::PrepareLookStock(st.Arrays.Stock.desc(), st.Shared.StockCount);
-    ms.scene.StockIndexBuilt = true;
+    // A stop cuts the sort short and leaves no index: not built, should anything ask again.
+    ms.scene.StockIndexBuilt = !TerminateRequested();
 }
 
 int32_t FindStockEntry(std::u16string_view name) {

@@ -2,11 +2,14 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 #include "program/core/startup/program_state.h"
@@ -26,9 +29,20 @@ int g_pipe[2] = {-1, -1};
 timer_t g_bound{};
 bool g_boundMade = false;
 volatile sig_atomic_t g_boundArmed = 0;
+// A signal came that the main thread has not taken yet; lock-free, so the handler may set it.
+std::atomic<bool> g_signalWaits{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 bool g_signalsCaught = false;
 
-extern "C" void onHardBound(int) { ::_exit(0); }
+// Said on standard error, so that whoever watches (a screen-saver daemon's log, a test) can
+// tell that work which took no events held the stop back and what it stored may be missing.
+constexpr char kHardBoundLine[] = "yov: the stop was not heard within 1.5 s; ended at once\n";
+static_assert(std::string_view(kHardBoundLine).starts_with(kHardBoundMessage));
+
+extern "C" void onHardBound(int) {
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kHardBoundLine, sizeof kHardBoundLine - 1);
+    ::_exit(0);
+}
 
 extern "C" void onTerminateSignal(int) {
     const int saved = errno;
@@ -39,6 +53,7 @@ extern "C" void onTerminateSignal(int) {
         at.it_value.tv_nsec = kHardBoundNs % kNsPerSecond;
         ::timer_settime(g_bound, 0, &at, nullptr);
     }
+    g_signalWaits.store(true, std::memory_order_relaxed);
     const char byte = 1;
     // Nothing to do when the pipe is full: a request is pending already.
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
@@ -62,6 +77,13 @@ bool openPipe() {
 void drainPipe() {
     char buffer[64];
     while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {}
+}
+
+// The waiting signal taken on the main thread, from the notifier or from long work.
+void takeSignal() {
+    g_signalWaits.store(false, std::memory_order_relaxed);
+    drainPipe();
+    OnTerminateRequest();
 }
 
 void setHandler(int signal, void (*handler)(int)) {
@@ -98,10 +120,7 @@ void InstallTerminateHandler(QObject* owner) {
     if (!g_signalsCaught) return;
     delete notifier().data();
     auto* n = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(n, &QSocketNotifier::activated, n, [] {
-        drainPipe();
-        OnTerminateRequest();
-    });
+    QObject::connect(n, &QSocketNotifier::activated, n, [] { takeSignal(); });
     notifier() = n;
 }
 
@@ -117,6 +136,14 @@ void RemoveTerminateHandler() {
     }
     delete notifier().data();
     drainPipe();
+    g_signalWaits.store(false, std::memory_order_relaxed);
+}
+
+bool TerminateRequested() {
+    if (g_signalWaits.load(std::memory_order_relaxed) && !notifier().isNull() &&
+        QThread::currentThread() == notifier()->thread())
+        takeSignal();
+    return programState().run.EndRequest != 0;
 }
 
 void OnTerminateRequest() {

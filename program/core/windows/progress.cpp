@@ -42,10 +42,6 @@ ProgressView& ProgressDisplay::ensureView() {
 
 uint32_t ProgressDisplay::now() const { return programClock().tickCount(); }
 
-uint32_t ProgressDisplay::engineTick() const {
-    return static_cast<uint32_t>(programState().Shared.LastTickMs.load(std::memory_order_relaxed));
-}
-
 void ProgressDisplay::pump() { programClock().pumpEvents(); }
 
 void ProgressDisplay::ShowProgress(std::u16string_view text1, std::u16string_view text2, std::u16string_view text3) {
@@ -113,7 +109,7 @@ void ProgressDisplay::EndProgress() {
 void ProgressDisplay::SetProgressText(std::u16string_view titleKey, std::u16string_view detailKey, int32_t total) {
     if (!titleKey.empty()) SetProgressTitle(titleKey);
     SetProgressDetail(detailKey, total);
-    lastUpdate_ = engineTick();
+    lastUpdate_ = now();
 }
 
 void ProgressDisplay::SetProgressTitle(std::u16string_view key) {
@@ -131,7 +127,9 @@ void ProgressDisplay::SetProgressDetail(std::u16string_view key, int32_t total) 
 
 void ProgressDisplay::StepProgress(int32_t stockIndex) {
     ++counter_;
-    const uint32_t t = engineTick();
+    // The program's own clock: the engine's tick record is written only at the ticks it draws
+    // at, and no thread wakes every 20 ms to keep it for a search of the stock.
+    const uint32_t t = now();
     const uint32_t elapsed = (t - lastUpdate_) & 0x7FFFFFFFu;
     if (elapsed <= (open_ ? kCountedOpenIntervalMs : kCountedFirstIntervalMs)) return;
     const std::u16string count = countText(counter_, total_);

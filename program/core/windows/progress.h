@@ -83,7 +83,6 @@ public:
 
 private:
     uint32_t now() const;
-    uint32_t engineTick() const;
     void pump();
 
     std::unique_ptr<ProgressEnv> env_;

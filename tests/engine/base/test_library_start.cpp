@@ -89,6 +89,7 @@ TEST_F(LibraryStart, ASecondInitDllRefreshesTheBindingAndStartsNothing) {
     EXPECT_EQ(lvk::Binding().instance, 9u);
     EXPECT_EQ(lvk::Binding().arrays[0], stock_.desc());
     ASSERT_TRUE(Tick());
+    EXPECT_EQ(BatchBlt(0, nullptr, 0), 1) << "a tick with nothing pending";
     EXPECT_NE(second_.LastTickMs.load(), 0) << "ticks go to the record of the latest start";
 }
 
@@ -127,6 +128,7 @@ TEST_F(LibraryStart, InitCloseInitStartsTheWorkersAgain) {
     EXPECT_EQ(lvk::BlitThreadsAlive(), 1);
     EXPECT_TRUE(lvk::PictureLoaderRunning());
     ASSERT_TRUE(Tick());
+    EXPECT_EQ(BatchBlt(0, nullptr, 0), 1) << "a tick with nothing pending";
     EXPECT_NE(second_.LastTickMs.load(), 0);
 }
 

@@ -31,7 +31,6 @@ TEST_F(LibraryWorkers, TheFirstInitDllStartsTheTimerAndTheBlitThreadOnce) {
     EXPECT_TRUE(lvk::BlitTimerRunning());
     EXPECT_EQ(lvk::BlitThreadsAlive(), 1);
     ASSERT_TRUE(Tick());
-    EXPECT_NE(shared_.LastTickMs.load(), 0) << "the tick time reaches the program from the first InitDLL on";
     Init();
     EXPECT_EQ(lvk::BlitThreadsAlive(), 1) << "a repeated InitDLL starts nothing";
 
@@ -39,6 +38,7 @@ TEST_F(LibraryWorkers, TheFirstInitDllStartsTheTimerAndTheBlitThreadOnce) {
     Picture screen(2, 1);
     const BlitOp op = Op(0, 0, 0, 0, 2, 1, source.Value(), 0, 0, 0);
     EXPECT_EQ(BatchBlt(1, &op, screen.dc.id), 1) << "the tick found nothing pending";
+    EXPECT_NE(shared_.LastTickMs.load(), 0) << "the tick time reaches the program from the first InitDLL on";
     EXPECT_EQ(BatchBlt(1, &op, screen.dc.id), 0);
     ASSERT_TRUE(Tick());
     EXPECT_EQ(WaitBlt(nullptr), 0);

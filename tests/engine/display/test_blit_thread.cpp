@@ -100,15 +100,44 @@ TEST_F(BlitThread, TheStampIsTakenOnceAndANullPointerLeavesIt) {
     EXPECT_GT(third, 0);
 }
 
-TEST_F(BlitThread, EachTickWritesTheLastTickTime) {
+TEST_F(BlitThread, EachTickThatDrawsWritesTheLastTickTime) {
     SharedState shared;
     lvk::SetTickRecord(&shared);
     const uint32_t before = plat::TimeGetTime();
+    const BlitOp op = CopyTo(0);
+    ASSERT_EQ(BatchBlt(1, &op, Screen()), 0);
     ASSERT_TRUE(Tick());
+    EXPECT_EQ(WaitBlt(nullptr), 0);
     const uint32_t after = plat::TimeGetTime();
     const uint32_t written = static_cast<uint32_t>(shared.LastTickMs.load());
     EXPECT_LE(written - before, after - before);
     lvk::SetTickRecord(nullptr);
+}
+
+// The main thread that waits for a batch sleeps until its tick and draws it itself: the tick
+// wakes one thread, not a timer and a blit thread besides.
+TEST_F(BlitThread, TheThreadWaitingForABatchDrawsItAtItsTick) {
+    const BlitOp op = CopyTo(0);
+    ASSERT_EQ(BatchBlt(1, &op, Screen()), 0);
+    std::thread ticker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Tick();
+    });
+    EXPECT_EQ(WaitBlt(nullptr), 0);
+    ticker.join();
+    EXPECT_EQ(screen_.Rows(), (std::vector<std::string>{"rg....", "by...."}));
+    EXPECT_EQ(memory_.LastThread(), std::this_thread::get_id());
+}
+
+// A batch whose tick comes while the main thread is busy elsewhere is drawn by the blit
+// thread: the frame step never waits for a presentation.
+TEST_F(BlitThread, ABatchWhoseTickFindsTheMainThreadBusyIsDrawnByTheBlitThread) {
+    const BlitOp op = CopyTo(2);
+    ASSERT_EQ(BatchBlt(1, &op, Screen()), 0);
+    ASSERT_TRUE(Tick());
+    ASSERT_TRUE(WaitFor([] { return CheckBlt(nullptr) == 0; }));
+    EXPECT_EQ(memory_.Rows(), (std::vector<std::string>{"..rg..", "..by.."}));
+    EXPECT_NE(memory_.LastThread(), std::this_thread::get_id());
 }
 
 TEST_F(BlitThread, OnlyRectanglesOfTheDefaultDcArePresented) {

@@ -285,8 +285,9 @@ TEST_F(FrameStep, PageFlipping) {
 
 // A flip is pending until its period is over. Long work that steps the show ends the step
 // there and goes on with its work (the flip comes with a later call); the main loop's step
-// waits for it, sleeping rather than asking again and again.
-TEST_F(FrameStep, APendingFlipEndsAStepOfLongWorkAndTheMainLoopSleepsUntilItCanFlip) {
+// lets the window system run once and leaves the wait to the flip itself, which sleeps until
+// its blank: no sleeps of the step's own that guess at it, no asking again and again.
+TEST_F(FrameStep, APendingFlipEndsAStepOfLongWorkAndTheMainLoopLeavesTheWaitToTheFlip) {
     const int32_t t = movingTrain();
     programState().run.BatchMode = 1;
     showState().FlipCount = 1;
@@ -323,10 +324,13 @@ TEST_F(FrameStep, APendingFlipEndsAStepOfLongWorkAndTheMainLoopSleepsUntilItCanF
     flipsAt = now + 20;
     questions = 0;
     calls.clear();
+    const int pumpsBefore = clock.pumps;
     CheckStep(kFullStep);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "flip"), 1);
-    EXPECT_GE(now, flipsAt);
-    EXPECT_LE(questions, 5) << "asked a few times over 20 ms, not at once again and again";
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("sleep", 0) == 0; }),
+              0);
+    EXPECT_GE(clock.pumps, pumpsBefore + 1) << "the window system ran";
     EXPECT_EQ(programState().run.StopRequest, 0);
     EXPECT_TRUE(logLines().empty());
 }
@@ -367,12 +371,13 @@ TEST_F(FrameStep, AHangingFlipStopsTheShowAfterTwoHundredMilliseconds) {
     movingTrain();
     programState().run.BatchMode = 1;
     showState().FlipCount = 1;
-    // Busy on every question, one millisecond apart; the wait gives up once 200 have passed.
-    canFlip = [this] {
-        ++now;
-        return 1;
-    };
-    CheckStep(kFullStep);
+    // Busy on every question, and the flip too; the steps give up once 200 ms have passed.
+    canFlipAnswer = 1;
+    flipAnswer = 1;
+    for (int step = 0; step < 10 && programState().run.StopRequest == 0; ++step) {
+        CheckStep(kFullStep);
+        now += 50;
+    }
     EXPECT_EQ(programState().run.StopRequest, 1);
     ASSERT_FALSE(logLines().empty());
     EXPECT_EQ(logLines().back(), "Hanging on CanFlip");
