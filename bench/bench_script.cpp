@@ -1,6 +1,8 @@
 // Lines per second of a generated 10,000-line scene script read into the scene model by the
 // program's reader (keywords, blocks, section records), beside the engine's timetable reader
-// alone over the same file. The engine is the built library, bound by name as the program
+// alone over the same file; and options a second of scripts that declare 1,000 and 10,000 of
+// them, which are alike while a new option is found among the others by its key (each was
+// compared with every one before it, a square of their number). The engine is the built library, bound by name as the program
 // binds it; the read loads no stock and opens no picture cache.
 #include <benchmark/benchmark.h>
 
@@ -67,9 +69,24 @@ struct Scratch {
     }
 };
 
-const std::string& ScriptFile() {
+Scratch& TheScratch() {
     static Scratch scratch;
-    return scratch.script;
+    return scratch;
+}
+
+const std::string& ScriptFile() { return TheScratch().script; }
+
+// A script of `options` options before a one-line section, written beside the other.
+std::string OptionsFile(int options) {
+    const std::filesystem::path file = TheScratch().dir / ("options" + std::to_string(options) + ".ttt");
+    if (!std::filesystem::exists(file)) {
+        std::string s;
+        for (int i = 0; i < options; ++i)
+            s += "$OPT K=OPT" + std::to_string(i) + ";N=Option " + std::to_string(i) + ";V=1\n";
+        s += "$SECTION\nM=SIMPLE;C=E40;V=8\n$ENDSECTION\n";
+        std::ofstream(file, std::ios::binary) << s;
+    }
+    return file.string();
 }
 
 int64_t FileLines() {
@@ -114,6 +131,20 @@ void BM_ReadScriptIntoSceneModel(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
 }
 BENCHMARK(BM_ReadScriptIntoSceneModel)->Unit(benchmark::kMillisecond);
+
+void BM_ReadScriptOfOptions(benchmark::State& state) {
+    const int options = static_cast<int>(state.range(0));
+    const std::u16string path = plat::utf8ToUtf16(OptionsFile(options));
+    yov::ScriptReader& reader = yov::scriptReader();
+    for (auto _ : state) {
+        if (reader.ReadScript(path, 0) == 0 || reader.S.OptionCount != options)
+            state.SkipWithError("the options script did not read");
+        yov::lv::MacFree();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * options);
+    state.SetLabel("options");
+}
+BENCHMARK(BM_ReadScriptOfOptions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

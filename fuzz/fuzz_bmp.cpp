@@ -9,15 +9,11 @@
 #include "engine/pictures/picture_decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Run-length pictures may claim up to 65535 x 65535 pixels from a few bytes; the
-    // reader allows it, the fuzzer's memory limit does not.
-    if (size >= 26) {
-        const int64_t w = static_cast<int32_t>(lvk::Le32(data + 18));
-        const int64_t h = static_cast<int32_t>(lvk::Le32(data + 22));
-        if (std::llabs(w * h) > (int64_t{1} << 22)) return 0;
-    }
+    // Run-length pictures may claim 65535 x 65535 pixels from a few bytes: the reader's own
+    // bound refuses them, not the harness.
     const int32_t r = lvk::ReadBmpFile(data, size);
-    if (r > 0 || (r < 0 && r != lvk::kErrPictureBuffer && (r > -10801 || r < -10898))) std::abort();
+    if (r > 0 || (r < 0 && r != lvk::kErrPictureBuffer && r != lvk::kErrPictureTooLarge && (r > -10801 || r < -10898)))
+        std::abort();
     if (r == 0) {
         // Every pixel of a palette picture is inside its buffer; touch them all.
         const lvk::CurrentPicture& p = lvk::CurPic();

@@ -7,6 +7,7 @@
 //   3 appending, the others as the cache modes say), listed, appended to, cleaned and
 //   listed again.
 // A picture that decodes must survive coding and decoding again unchanged.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,6 @@ namespace {
 
 using lvk::CurPic;
 
-// Pictures bigger than this are legal but only make the fuzzer slow.
-constexpr uint64_t kMaxPixels = 1u << 20;
-
 struct Snapshot {
     std::vector<uint8_t> palette;
     std::vector<uint8_t> pixels;
@@ -41,15 +39,17 @@ Snapshot Take() {
         s.palette.push_back(p.Palette.Entries[i].Green);
         s.palette.push_back(p.Palette.Entries[i].Blue);
     }
-    for (int y = 0; y < p.Header.Height; ++y) {
+    // Row by row: the pictures may be as large as the readers' bound.
+    const size_t width = p.Header.Width;
+    s.pixels.reserve(width * p.Header.Height);
+    for (int y = 0; y < p.Header.Height && width > 0; ++y) {
         const uint8_t* row = p.Row(y);
-        for (int x = 0; x < p.Header.Width; ++x) {
-            if (row[x] >= p.Palette.Count) {
-                std::fprintf(stderr, "pixel %d past the palette of %d\n", row[x], p.Palette.Count);
-                std::abort();
-            }
-            s.pixels.push_back(row[x]);
+        const uint8_t top = *std::max_element(row, row + width);
+        if (top >= p.Palette.Count) {
+            std::fprintf(stderr, "pixel %d past the palette of %d\n", top, p.Palette.Count);
+            std::abort();
         }
+        s.pixels.insert(s.pixels.end(), row, row + width);
     }
     return s;
 }
@@ -79,7 +79,6 @@ void FuzzPictureData(bool zlibForm, const uint8_t* data, size_t size) {
     lvk::CurrentPicture& p = CurPic();
     p.Header.Width = static_cast<uint16_t>(data[0] | (data[1] << 8));
     p.Header.Height = static_cast<uint16_t>(data[2] | (data[3] << 8));
-    if (static_cast<uint64_t>(p.Header.Width) * p.Header.Height > kMaxPixels) return;
     p.Header.Flags = 0;
     p.HeldEntry = 0;
     // The exact size, so that a read past the end is caught.
@@ -108,7 +107,6 @@ void FuzzCacheFile(int mode, const uint8_t* data, size_t size) {
             lvk::CacheEntry e;
             Check(lvk::CacheEntryAt(off, &e) == 0, "a listed entry is not found");
             Check(lvk::CacheFind(e.Name, e.NameLength) != 0, "a listed name is not found");
-            if (static_cast<uint64_t>(e.Width) * e.Height > kMaxPixels) continue;
             CurPic().HeldEntry = 0;
             if (lvk::SelectCacheEntry(off) == 0) CheckRecoding();
         }

@@ -129,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Program& p = P();
     p.Reset();
     int32_t colour = 0;
+    // Every table's count is held to what the file's bytes can hold, so any stock the reader
+    // takes goes round, however large it says it is.
     if (LoadStockBin(in.c_str(), 0, &colour) != 0) return 0;
-    // Very large stocks are left out of the round trip to keep within the fuzzer's memory.
-    if (p.shared.StockCount > 100000) return 0;
     const std::string before = Dump();
     const int version = data[5] - '0';
     if (SaveStockBin(version, 0, out.c_str(), colour) != 0) std::abort();

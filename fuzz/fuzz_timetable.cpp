@@ -4,7 +4,7 @@
 // capacity (bits 1-3) and whether a second text is opened between lines (bit 4); bytes 1
 // to 4 set the options "A", "B", "C" and the default option value (0xFF = leave unset);
 // the rest is the script. Work is bounded per line by the reader itself (macro text per
-// line, macro nesting); the bounds are lowered here so that each input runs quickly.
+// line, macro nesting), with the bounds the program reads scripts with.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
     static SharedState shared;
     lvk::BindShared(&shared, nullptr);
+    // The reader's own bounds on macro work and nesting, not tighter ones of the harness: an
+    // input that runs into them is what a script can do.
     InitTtRead();
-    lvk::tt::R().macroUnitLimit = 1 << 16;
-    lvk::tt::R().maxMacroNesting = 64;
 
     const uint8_t mode = data[0];
     SetOption(u"A", data[1]);

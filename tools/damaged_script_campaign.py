@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The bad-input campaign: damaged scene scripts and stocks, each run as a show.
 
-    python3 tools/damaged_script_campaign.py [--cases 300] [--jobs 4] [--seconds 5]
+    python3 tools/damaged_script_campaign.py [--cases 300] [--kinds all] [--jobs 4] [--seconds 5]
                                              [--yov build/asan/bin/yov] [--show /w] [--keep DIR]
 
-Makes the cases with tools/damaged_scripts.py (fixed seed), then for each one starts
+Makes the random cases with tools/damaged_scripts.py (fixed seed) and one case of each kind
+of tools/damaged_kinds.py (include chains, 10 MB scripts, pictures that claim 4 GiB, doubling
+macros, thousands of paths...; `--kinds` names some, `none` leaves them out), then for each one starts
 `yov /w` (the sanitizer build by default) on a virtual screen of its own (Xvfb), with a
 settings folder, TMP and runtime folder of its own, the case's script and stock registered
 as the first recent script and stock (`yov /addcnf`, `yov /addstk`). After the given
@@ -14,12 +16,14 @@ seconds it sends SIGTERM and classifies the case, the first that applies:
   crash             the process ended by a signal or with a status other than 0
   hang              still there 2 s after SIGTERM (then killed)
   cpu over 90 %     the show took more than 90 % of a core over its last seconds
+  memory over 1 GB  the show's resident memory passed 1 GB at some moment (its peak)
   log over 1 MB     the error log grew past 1 MB
   error logged      the error log says something
   clean             nothing of the above
 
-Prints a table of the classes and the cases of every class but the last two, and exits
-with 1 when any case is in one of the first five classes. Several cases run at once, each on
+Prints a table of the classes, the random cases and the kinds counted apart, and the cases of
+every class but the last two, and exits with 1 when any case is in one of the first six
+classes. Several cases run at once, each on
 its own X server. Leak reports are off: an ended show leaves its windows to the process's
 end, as any Qt program does.
 """
@@ -37,12 +41,15 @@ import time
 
 sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from damaged_kinds import KINDS, READING_SECONDS, make_kinds  # noqa: E402
 from damaged_scripts import make_cases  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CLASSES = ["sanitizer report", "crash", "hang", "cpu over 90 %", "log over 1 MB", "error logged", "clean"]
-BAD = set(CLASSES[:5])
+CLASSES = ["sanitizer report", "crash", "hang", "cpu over 90 %", "memory over 1 GB", "log over 1 MB", "error logged",
+           "clean"]
+BAD = set(CLASSES[:6])
 LOG_LIMIT = 1_000_000
+MEMORY_LIMIT_KB = 1_000_000  # resident kB: 1 GB
 START_LIMIT = 60  # seconds a start may take before the show's seconds count anyway
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer", "SUMMARY: UndefinedBehavior",
                    "WARNING: AddressSanitizer")
@@ -74,14 +81,34 @@ def cpu_seconds(pid):
         return None
 
 
-def run_case(yov, folder, display, seconds, switch="/w"):
-    """Runs one case; returns (class, detail, CPU share or None, log bytes)."""
-    outcome, share, size = run_show(yov, folder, display, seconds, switch)
-    return outcome[0], outcome[1], share, size
+def peak_resident_kb(pid, before):
+    """The process's peak resident memory so far (VmHWM), in kB; before when it is gone."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return max(before, int(line.split()[1]))
+    except (OSError, ValueError, IndexError):
+        pass
+    return before
 
 
-def run_show(yov, folder, display, seconds, switch):
-    """Runs the show of one case; returns ((class, detail), CPU share or None, log bytes)."""
+def watch(show, until, peak):
+    """Waits until the monotonic time until (or the show's end), following its peak memory."""
+    while show.poll() is None and time.monotonic() < until:
+        peak = peak_resident_kb(show.pid, peak)
+        time.sleep(0.05)
+    return peak_resident_kb(show.pid, peak)
+
+
+def run_case(yov, folder, display, seconds, switch="/w", reading=0):
+    """Runs one case; returns (class, detail, CPU share or None, log bytes, peak resident kB)."""
+    outcome, share, size, peak = run_show(yov, folder, display, seconds, switch, reading)
+    return outcome[0], outcome[1], share, size, peak
+
+
+def run_show(yov, folder, display, seconds, switch, reading=0):
+    """Runs the show of one case; returns ((class, detail), CPU share or None, log bytes, peak kB)."""
     home = tempfile.mkdtemp(prefix="home-", dir=folder)
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", TMP=home, TMPDIR=home,
                YOV_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=os.path.join(home, "run"),
@@ -100,13 +127,16 @@ def run_show(yov, folder, display, seconds, switch):
         # share is taken over their second half, after the script and stock were read.
         locks = os.path.join(env["XDG_RUNTIME_DIR"], "yov")
         deadline = time.monotonic() + START_LIMIT
+        peak = 0
         while show.poll() is None and time.monotonic() < deadline:
             if os.path.isdir(locks) and any(n.startswith("RolvaneScr") for n in os.listdir(locks)):
                 break
+            peak = peak_resident_kb(show.pid, peak)
             time.sleep(0.05)
-        time.sleep(seconds / 2)
+        # A case whose reading is known to take long (10 MB) is read before the seconds count.
+        peak = watch(show, time.monotonic() + reading + seconds / 2, peak)
         cpu_from, wall_from = cpu_seconds(show.pid), time.monotonic()
-        time.sleep(seconds / 2)
+        peak = watch(show, time.monotonic() + seconds / 2, peak)
         cpu_to, wall_to = cpu_seconds(show.pid), time.monotonic()
         ended_early = show.poll() is not None
         if not ended_early:
@@ -131,10 +161,11 @@ def run_show(yov, folder, display, seconds, switch):
     if cpu_from is not None and cpu_to is not None and wall_to > wall_from:
         share = (cpu_to - cpu_from) / (wall_to - wall_from)
     first = said[0][:160] if said else ""
-    return classify(stderr, hang, show.returncode, ended_early, share, log, said, first), share, len(log)
+    outcome = classify(stderr, hang, show.returncode, ended_early, share, peak, log, said, first)
+    return outcome, share, len(log), peak
 
 
-def classify(stderr, hang, returncode, ended_early, share, log, said, first):
+def classify(stderr, hang, returncode, ended_early, share, peak, log, said, first):
     """The class of a case that ran, and a line saying why."""
     if any(mark in stderr for mark in SANITIZER_MARKS):
         report = next(line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS))
@@ -147,6 +178,8 @@ def classify(stderr, hang, returncode, ended_early, share, log, said, first):
         return "crash", f"ended {when} with {how}; {first}"
     if share is not None and share > 0.9 and not ended_early:
         return "cpu over 90 %", f"{share * 100:.0f} % of a core; {first}"
+    if peak > MEMORY_LIMIT_KB:
+        return "memory over 1 GB", f"{peak // 1024} MB resident at the peak; {first}"
     if len(log) > LOG_LIMIT:
         return "log over 1 MB", f"{len(log)} bytes; {first}"
     if said:
@@ -154,11 +187,25 @@ def classify(stderr, hang, returncode, ended_early, share, log, said, first):
     return "clean", "ended by itself" if ended_early else ""
 
 
+def kinds_named(text):
+    """The kinds a --kinds value names: all, none, or a comma-separated list."""
+    if text == "all":
+        return list(KINDS)
+    if text == "none":
+        return []
+    named = [k for k in text.split(",") if k]
+    unknown = [k for k in named if k not in KINDS]
+    if unknown:
+        sys.exit(f"unknown kinds: {', '.join(unknown)} (known: {', '.join(KINDS)})")
+    return named
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cases", type=int, default=300)
+    parser.add_argument("--cases", type=int, default=300, help="random cases of tools/damaged_scripts.py")
     parser.add_argument("--first", type=int, default=0)
     parser.add_argument("--seed", type=int, default=53)
+    parser.add_argument("--kinds", default="all", help="kinds of tools/damaged_kinds.py: all, none or a list")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--yov", default=os.path.join(ROOT, "build", "asan", "bin", "yov"))
@@ -166,14 +213,17 @@ def main():
     parser.add_argument("--keep", help="a folder for the cases and their homes, kept afterwards")
     parser.add_argument("--list", action="store_true", help="print every case with its class")
     args = parser.parse_args()
+    args.yov = os.path.abspath(args.yov)  # each show runs in a folder of its own
     if not os.access(args.yov, os.X_OK):
         sys.exit(f"no {args.yov}: build first (cmake --preset asan && cmake --build --preset asan)")
     work = args.keep or tempfile.mkdtemp(prefix="yov-campaign-")
     os.makedirs(work, exist_ok=True)
-    cases = make_cases(work, args.cases, args.seed, args.first)
+    # (name, group, folder, what): the kinds first, since some take longest.
+    todo = [(kind, "kind", folder, what) for kind, folder, what in make_kinds(work, kinds_named(args.kinds))]
+    todo += [(f"case-{number:03d}", "random", folder, what)
+             for number, folder, what in make_cases(work, args.cases, args.seed, args.first)]
     results = {}
     lock = threading.Lock()
-    todo = list(cases)
     begin = time.monotonic()
 
     def worker():
@@ -183,15 +233,16 @@ def main():
                 with lock:
                     if not todo:
                         return
-                    number, folder, what = todo.pop(0)
+                    name, group, folder, what = todo.pop(0)
                 try:
-                    outcome = run_case(args.yov, folder, display, args.seconds, args.show)
+                    reading = READING_SECONDS.get(name, 0) if group == "kind" else 0
+                    outcome = run_case(args.yov, folder, display, args.seconds, args.show, reading)
                 except Exception as e:  # a case the runner itself could not run
-                    outcome = ("crash", f"the runner failed: {e}", None, 0)
+                    outcome = ("crash", f"the runner failed: {e}", None, 0, 0)
                 with lock:
-                    results[number] = (outcome, what)
+                    results[name] = (outcome, group, folder, what)
                     if args.list:
-                        print(f"case-{number:03d}: {outcome[0]}: {outcome[1]}", flush=True)
+                        print(f"{name}: {outcome[0]}: {outcome[1]} ({outcome[4] // 1024} MB)", flush=True)
         finally:
             xvfb.terminate()
             xvfb.wait()
@@ -202,24 +253,33 @@ def main():
     for t in threads:
         t.join()
 
-    counts = collections.Counter(outcome[0] for outcome, _ in results.values())
-    shares = [outcome[2] for outcome, _ in results.values() if outcome[2] is not None]
-    sizes = [outcome[3] for outcome, _ in results.values()]
-    print(f"\n{len(results)} cases, seed {args.seed}, {args.seconds:g} s each, "
+    counts = {group: collections.Counter(o[0] for o, g, _, _ in results.values() if g == group)
+              for group in ("random", "kind")}
+    shares = [o[2] for o, _, _, _ in results.values() if o[2] is not None]
+    sizes = [o[3] for o, _, _, _ in results.values()]
+    peaks = [o[4] for o, _, _, _ in results.values()]
+    randoms, kinds = sum(counts["random"].values()), sum(counts["kind"].values())
+    print(f"\n{len(results)} cases ({randoms} random, seed {args.seed}; {kinds} of the kinds), {args.seconds:g} s each, "
           f"{args.jobs} at once, {time.monotonic() - begin:.0f} s in all, {args.yov} {args.show}")
-    print("\n| Class | Cases |\n|---|---|")
+    print("\n| Class | Random cases | New kinds | All |\n|---|---|---|---|")
     for name in CLASSES:
-        print(f"| {name} | {counts.get(name, 0)} |")
+        r, k = counts["random"].get(name, 0), counts["kind"].get(name, 0)
+        print(f"| {name} | {r} | {k} | {r + k} |")
     if shares:
         print(f"\nCPU over the show's second half: median {statistics.median(shares) * 100:.0f} %, "
-              f"highest {max(shares) * 100:.0f} % of a core; largest error log {max(sizes)} bytes")
+              f"highest {max(shares) * 100:.0f} % of a core; largest error log {max(sizes)} bytes; "
+              f"highest peak resident memory {max(peaks) // 1024} MB")
+    if kinds:
+        print("\n| Kind | Class | Peak MB | Detail |\n|---|---|---|---|")
+        for name in sorted(n for n, (_, g, _, _) in results.items() if g == "kind"):
+            o = results[name][0]
+            print(f"| {name} | {o[0]} | {o[4] // 1024} | {o[1][:100].replace('|', '/')} |")
     failed = False
-    for number in sorted(results):
-        (name, detail, _, _), what = results[number]
-        if name in BAD:
+    for name in sorted(results):
+        (cls, detail, _, _, _), _, folder, what = results[name]
+        if cls in BAD:
             failed = True
-            print(f"\ncase-{number:03d} {name}: {detail}\n  made: {what}\n  files: "
-                  f"{os.path.join(work, f'case-{number:03d}')}")
+            print(f"\n{name} {cls}: {detail}\n  made: {what}\n  files: {folder}")
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0

@@ -79,3 +79,19 @@ gif = (b"GIF89a" + struct.pack("<HHBBB", 2, 1, 0x81, 0, 0) + bytes(12) + b"," + 
        + bytes([2, len(lzw_past_slot)]) + lzw_past_slot + b"\0;")
 put("fuzz_gif", "fault-code-past-next-slot.gif", gif)
 put("fuzz_gif", "fault-unknown-extension.gif", gif[:25] + b"!\x42\x02ab\x00" + gif[25:])
+
+# Pictures whose headers claim more than the readers' bound (lumvatek/picture_limits.h): the
+# fuzz targets once skipped such sizes, so the 13 bytes that took 4 GiB were never met.
+import sys  # noqa: E402
+
+sys.dont_write_bytecode = True  # nothing left in the source tree
+import damaged_kinds  # noqa: E402 (beside this script: the campaign's picture makers)
+
+put("fuzz_gif", "fault-screen-65535-13-bytes.gif", b"GIF89a\xff\xff\xff\xff\xf7\x00\x00")
+put("fuzz_gif", "fault-screen-1x30000.gif", damaged_kinds.gif(1, 30000, [(0, 0, 1, 1, 2, damaged_kinds.one_pixel())]))
+put("fuzz_gif", "fault-image-65535-in-a-screen-of-3x2.gif",
+    damaged_kinds.gif(3, 2, [(0, 0, 65535, 65535, 8, damaged_kinds.long_strings(2000))], colours=256))
+put("fuzz_bmp", "fault-rle-65535x65535.bmp", damaged_kinds.bmp_rle(65535, 65535))
+put("fuzz_cache", "fault-picture-data-65535x65535", b"\x00\xff\xff\xff\xff\x02\x01" + bytes(16))
+put("fuzz_piclib", "fault-record-65535x65535.tpl",
+    b"TPL1" + struct.pack("<IHHIBBBB", 4, 65535, 65535, 2, 0, 0, 16, 2) + b"A\0" + b"\x02\x01")

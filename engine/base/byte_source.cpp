@@ -65,11 +65,11 @@ std::string ResolveForWriting(const char* name) {
     return where.empty() ? std::string(name) : where;
 }
 
-int ReadWholeFile(const char* name, std::vector<uint8_t>& out) {
+int ReadWholeFile(const char* name, std::vector<uint8_t>& out, uint64_t maxBytes) {
     out.clear();
     FileSource f;
     if (int err = f.Open(name); err != 0) return err;
-    if (f.Size() >= (uint64_t{1} << 31)) return EFBIG;
+    if (f.Size() > maxBytes || f.Size() >= (uint64_t{1} << 31)) return EFBIG;
     out.resize(static_cast<size_t>(f.Size()));
     // In pieces, asking between them whether to go on: a library may be a gigabyte.
     constexpr size_t kPiece = size_t{16} << 20;
@@ -85,6 +85,11 @@ int ReadWholeFile(const char* name, std::vector<uint8_t>& out) {
         }
     }
     return 0;
+}
+
+void ReleaseLargeBlock(std::vector<uint8_t>& block) {
+    constexpr size_t kKept = size_t{16} << 20;
+    if (block.capacity() > kKept) std::vector<uint8_t>().swap(block);
 }
 
 }  // namespace lvk

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lumvatek/picture_limits.h"
+
 namespace lvk {
 
 inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -75,7 +77,11 @@ int OpenForReading(const char* name, int& fdOut, uint64_t& sizeOut);
 bool ReadFullyAt(int fd, uint64_t offset, void* dst, size_t n);
 
 // Reads a whole file into out (which keeps its capacity between calls). 0 or an errno
-// value; files of 2 GiB and more give EFBIG.
-int ReadWholeFile(const char* name, std::vector<uint8_t>& out);
+// value; files of more than maxBytes give EFBIG before anything is read. Every caller reads
+// a picture file or a resource library, hence the default.
+int ReadWholeFile(const char* name, std::vector<uint8_t>& out, uint64_t maxBytes = kLvMaxPictureFileBytes);
+// Gives back the memory of a block that a large file left, so that one large picture does
+// not keep its file's size for the rest of the run.
+void ReleaseLargeBlock(std::vector<uint8_t>& block);
 
 }  // namespace lvk

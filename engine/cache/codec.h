@@ -21,14 +21,14 @@ int32_t ReducePalette(int flags);
 int32_t EncodePicture();
 // Reads the bit code of the current picture's width and height from [data, data+length)
 // into the work buffer and the palette, never reading or writing outside them.
-// consumed (may be null) receives the bytes advanced. 0, -10001, -10003 or -10007.
+// consumed (may be null) receives the bytes advanced. 0, -10001, -10003, -10007 or -10009.
 int32_t DecodePicture(const uint8_t* data, size_t length, size_t* consumed);
 
 // The zlib form: palette count byte, then one zlib stream of the palette (3 bytes an
 // entry) and the rows cut to the width. Level: low 8 bits, above 9 taken as 9.
 // DeflatePicture: 0, -10004, -10006 or -10008; CodeLength receives the length.
 int32_t DeflatePicture(int level);
-// InflatePicture: 0, -10001 or -10008 (the stream is damaged, short or too long);
+// InflatePicture: 0, -10001, -10009 or -10008 (the stream is damaged, short or too long);
 // LastLength receives the bytes consumed, count byte included.
 int32_t InflatePicture(const uint8_t* data, size_t length);
 

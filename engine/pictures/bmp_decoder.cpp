@@ -247,6 +247,7 @@ int32_t ReadBmpFile(const uint8_t* data, size_t size) {
     }
     // The picture's sizes are 16-bit.
     if (width < 1 || width > 0xFFFF || height < 1 || height > 0xFFFF) return kErrBmpSize;
+    if (!LvPictureSizeAllowed(width, height)) return kErrPictureTooLarge;
     b.width = width;
     b.height = static_cast<int>(height);
 
@@ -318,8 +319,11 @@ int32_t LoadBmpPicture(const char* file) {
     } catch (const std::bad_alloc&) {
         return kErrBmpMemory;
     }
+    if (err == EFBIG) return kErrPictureTooLarge;
     if (err != 0) return err == ENOMEM ? kErrBmpMemory : kErrBmpOpen;
-    return ReadBmpFile(block.data(), block.size());
+    const int32_t r = ReadBmpFile(block.data(), block.size());
+    ReleaseLargeBlock(block);
+    return r;
 }
 
 }  // namespace lvk

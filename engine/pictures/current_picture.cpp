@@ -37,6 +37,14 @@ void CurrentPicture::SetName(const char* name, size_t length) {
 
 int32_t GrowPictureBuffer() {
     CurrentPicture& p = gPicture;
+    // Every reader, the cache and the libraries come through here: none can claim more.
+    if (!LvPictureSizeAllowed(p.Header.Width, p.Header.Height)) {
+        // As after any failure to grow: no buffer, so nothing reads one smaller than the header says.
+        MemFree(p.PictureBuffer, 35044);
+        p.PictureBuffer = nullptr;
+        p.PictureBufferSize = 0;
+        return kErrPictureTooLarge;
+    }
     // Width and height are 16-bit, so the product stays far inside size_t.
     size_t need = p.RowStride() * p.Header.Height;
     return Grow(p.PictureBuffer, p.PictureBufferSize, need, need, 34033, 35044) ? 0 : kErrPictureBuffer;

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lumvatek/picture_limits.h"
+
 namespace lvk {
 
 // PictureFlags, one byte shared by cache entries, library records and the current picture.
@@ -31,6 +33,9 @@ inline constexpr int32_t kErrCodeDamaged = -10007;  // bit code that does not de
 inline constexpr int32_t kErrZlibForm = -10008;     // zlib form damaged, or zlib refused to work
 inline constexpr int32_t kErrNoEntry = -10018;      // no cache entry at that offset
 inline constexpr int32_t kErrCacheFull = -10019;    // the cache would pass 2 GiB
+// A picture beyond kLvMaxPictureSide a side or kLvMaxPicturePixels (lumvatek/picture_limits.h),
+// or a picture file beyond kLvMaxPictureFileBytes: refused before anything is allocated.
+inline constexpr int32_t kErrPictureTooLarge = -10009;
 
 // Picture header and name, as a cache entry holds them (the byte layout is written by
 // the cache, see cache_image.h).
@@ -97,7 +102,8 @@ struct CurrentPicture {
 CurrentPicture& CurPic();
 
 // Makes PictureBuffer hold RowStride() x Height bytes for the header's size and flags.
-// Returns 0 or -10001; a buffer that is large enough is kept, contents are not.
+// Returns 0, -10009 for a size beyond the pictures' bounds, or -10001; a buffer that is
+// large enough is kept, contents are not.
 int32_t GrowPictureBuffer();
 // Makes CodeBuffer hold at least n bytes (n + 1000 when it must grow). 0 or -10006.
 int32_t GrowCodeBuffer(size_t n);

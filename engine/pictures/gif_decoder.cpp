@@ -1,6 +1,12 @@
 // GIF 87a and 89a: every image of the file drawn into a work buffer of the logical
 // screen's size, with the palette of the last image, the transparent index of its
 // graphic control extension, and the marker colour 123, 0, 123 of entry 0 turned black.
+//
+// A logical screen beyond the pictures' bounds (lumvatek/picture_limits.h) is refused
+// before anything is allocated; the work buffer is taken and cleared when the first image
+// comes, so a file that ends before its images takes nothing. Pixels outside the screen
+// are counted, never drawn: an image far larger than its screen costs its codes, not its
+// area.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -106,6 +112,7 @@ public:
         const int screenW = p.Header.Width;
         screenH_ = p.Header.Height;
         visible_ = f.left < screenW ? std::min(f.width, screenW - f.left) : 0;
+        hidden_ = visible_ <= 0 || f.top >= screenH_;
         total_ = static_cast<uint64_t>(f.width) * static_cast<uint64_t>(f.height);
         t.line.resize(static_cast<size_t>(f.width));
         t.rowOrder.resize(static_cast<size_t>(f.height));
@@ -124,10 +131,20 @@ public:
     void Put(int code) {
         int len = t_.length[code];
         const uint64_t left = total_ - written_;
-        if (static_cast<uint64_t>(len) > left) {
+        if (static_cast<uint64_t>(len) > left) len = static_cast<int>(left);
+        if (hidden_) {
+            written_ += static_cast<uint64_t>(len);
+            return;
+        }
+        if (!RowShown() && col_ + len < f_.width) {
+            // Within a row that no pixel of the screen shows: counted, not walked.
+            written_ += static_cast<uint64_t>(len);
+            col_ += len;
+            return;
+        }
+        if (len < t_.length[code]) {
             // Only the string's start is wanted: skip its tail.
-            for (uint64_t skip = len - left; skip > 0; --skip) code = t_.prefix[code];
-            len = static_cast<int>(left);
+            for (int skip = t_.length[code] - len; skip > 0; --skip) code = t_.prefix[code];
         }
         written_ += static_cast<uint64_t>(len);
         if (col_ + len <= f_.width) {
@@ -154,6 +171,9 @@ public:
     }
 
 private:
+    bool RowShown() const {
+        return visible_ > 0 && row_ < static_cast<int>(t_.rowOrder.size()) && f_.top + t_.rowOrder[row_] < screenH_;
+    }
     void FlushLine() {
         const int y = f_.top + t_.rowOrder[row_++];
         col_ = 0;
@@ -165,6 +185,7 @@ private:
     const Frame& f_;
     int screenH_ = 0;
     int visible_ = 0;
+    bool hidden_ = false;  // no pixel of the image falls on the screen
     uint64_t total_ = 0;
     uint64_t written_ = 0;
     int col_ = 0;
@@ -238,7 +259,28 @@ int32_t DecodeImage(GifTables& t, const Frame& f, int minimum) {
     }
 }
 
-int32_t ReadImage(Reader& in, GifTables& t, bool hasGlobal, int globalCount, int& pendingTransparent) {
+// The logical screen: the picture stays 0 x 0 until its buffer is taken, so that a read
+// that fails before leaves no size that no buffer holds.
+struct Screen {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    bool taken = false;
+
+    // The work buffer of the screen's size, cleared to index 0.
+    int32_t Take() {
+        if (taken) return 0;
+        CurrentPicture& p = CurPic();
+        p.Header.Width = width;
+        p.Header.Height = height;
+        taken = true;
+        if (width == 0 || height == 0) return 0;
+        if (int32_t r = GrowPictureBuffer(); r != 0) return r;
+        std::memset(p.PictureBuffer, 0, p.RowStride() * p.Header.Height);
+        return 0;
+    }
+};
+
+int32_t ReadImage(Reader& in, GifTables& t, bool hasGlobal, int globalCount, int& pendingTransparent, Screen& screen) {
     CurrentPicture& p = CurPic();
     const uint8_t* desc = in.Take(9);
     if (desc == nullptr) return kErrGifDescriptor;
@@ -252,6 +294,7 @@ int32_t ReadImage(Reader& in, GifTables& t, bool hasGlobal, int globalCount, int
         std::memcpy(p.Palette.Entries, t.global, sizeof t.global);
     }
     p.Palette.Count = static_cast<uint16_t>(f.paletteCount);
+    if (int32_t r = screen.Take(); r != 0) return r;
     uint8_t minimum;
     if (!in.Byte(minimum)) return kErrGifCodeSize;
     p.LastLength += 1;
@@ -292,23 +335,21 @@ int32_t ReadGif(const uint8_t* data, size_t size, int maxImages) {
     if (head == nullptr) return kErrGifHeader;
     if (std::memcmp(head, "GIF", 3) != 0) return kErrGifSignature;
     if (std::memcmp(head + 3, "87a", 3) != 0 && std::memcmp(head + 3, "89a", 3) != 0) return kErrGifVersion;
-    const uint8_t* screen = in.Take(7);
-    if (screen == nullptr) return kErrGifScreen;
+    const uint8_t* descriptor = in.Take(7);
+    if (descriptor == nullptr) return kErrGifScreen;
 
-    p.Header.Width = Le16(screen);
-    p.Header.Height = Le16(screen + 2);
+    Screen screen{Le16(descriptor), Le16(descriptor + 2)};
+    p.Header.Width = 0;
+    p.Header.Height = 0;
     p.Header.Flags = 0;
     p.Header.TransparentIndex = 0;
     p.LastLength = 13;
     for (auto& e : p.Palette.Entries) e = PaletteEntry{};
     p.Palette.Count = 0;
-    if (p.Header.Width > 0 && p.Header.Height > 0) {
-        if (int32_t r = GrowPictureBuffer(); r != 0) return r;
-        std::memset(p.PictureBuffer, 0, p.RowStride() * p.Header.Height);
-    }
+    if (!LvPictureSizeAllowed(screen.width, screen.height)) return kErrPictureTooLarge;
 
-    const bool hasGlobal = (screen[4] & 0x80) != 0;
-    const int globalCount = hasGlobal ? 2 << (screen[4] & 7) : 0;
+    const bool hasGlobal = (descriptor[4] & 0x80) != 0;
+    const int globalCount = hasGlobal ? 2 << (descriptor[4] & 7) : 0;
     if (hasGlobal) {
         if (int32_t r = ReadColourTable(in, globalCount, t.global); r != 0) return r;
     } else {
@@ -325,13 +366,15 @@ int32_t ReadGif(const uint8_t* data, size_t size, int maxImages) {
         if (introducer == '!') {
             r = ReadExtension(in, pendingTransparent);
         } else if (introducer == ',') {
-            r = ReadImage(in, t, hasGlobal, globalCount, pendingTransparent);
+            r = ReadImage(in, t, hasGlobal, globalCount, pendingTransparent, screen);
             if (r == 0 && ++images == maxImages) break;
         } else {
             r = kErrGifBlockType;
         }
         if (r != 0) return r;
     }
+    // A file without images is its screen, cleared.
+    if (int32_t r = screen.Take(); r != 0) return r;
     PaletteEntry& zero = p.Palette.Entries[0];
     if (zero.Red == 123 && zero.Green == 0 && zero.Blue == 123) {
         zero.Red = zero.Blue = 0;
@@ -358,8 +401,11 @@ int32_t LoadGifPicture(const char* file) {
     } catch (const std::bad_alloc&) {
         return kErrPictureBuffer;
     }
+    if (err == EFBIG) return kErrPictureTooLarge;
     if (err != 0) return kErrGifOpen;
-    return ReadGifFile(block.data(), block.size());
+    const int32_t r = ReadGifFile(block.data(), block.size());
+    ReleaseLargeBlock(block);
+    return r;
 }
 
 }  // namespace lvk

@@ -268,10 +268,8 @@ int32_t ReadTrLibPicture(const char* file, int64_t offset) {
     const uint64_t dataAt = static_cast<uint64_t>(offset) + r.headerLength + r.nameLength;
     if (fileSize < 0 || dataAt > static_cast<uint64_t>(fileSize) || r.length > static_cast<uint64_t>(fileSize) - dataAt)
         return kErrReadRecord;
-    p.Header.Width = r.width;
-    p.Header.Height = r.height;
-    p.Header.Flags = r.flags & kRecordFlags;
-    p.Header.TransparentIndex = r.transparent;
+    if (!LvPictureSizeAllowed(r.width, r.height) || r.length > static_cast<uint64_t>(kLvMaxPictureFileBytes))
+        return kErrPictureTooLarge;
 
     std::vector<uint8_t> block;
     try {
@@ -281,6 +279,12 @@ int32_t ReadTrLibPicture(const char* file, int64_t offset) {
     }
     if (!ReadFullyAt(fd, dataAt, block.data(), r.length)) return kErrReadRecord;
     f.reset();
+    // The size only now, with the data there to decode: a failure before leaves the last
+    // picture whole.
+    p.Header.Width = r.width;
+    p.Header.Height = r.height;
+    p.Header.Flags = r.flags & kRecordFlags;
+    p.Header.TransparentIndex = r.transparent;
     if (p.Header.Flags & kPicZlib) return InflatePicture(block.data(), r.length);
     size_t consumed = 0;
     const int32_t result = DecodePicture(block.data(), r.length, &consumed);

@@ -98,6 +98,7 @@ int32_t ReadNeBitmapFrom(ByteSource& f, int32_t n) {
         if (offset >= f.Size()) return kErrNeData;
         // The last resource's alignment padding may be missing at the end of the file.
         if (length > f.Size() - offset) length = f.Size() - offset;
+        if (length > static_cast<uint64_t>(kLvMaxPictureFileBytes)) return kErrPictureTooLarge;
         if (int32_t e = GrowCodeBuffer(static_cast<size_t>(length)); e != 0) return e;
         CurrentPicture& p = CurPic();
         if (!f.ReadAt(offset, p.CodeBuffer, static_cast<size_t>(length))) return kErrNeData;

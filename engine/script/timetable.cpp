@@ -19,6 +19,7 @@ namespace {
 
 void ResetState(Reader& r) {
     r.options = nullptr;
+    r.optionIndex.clear();
     r.macros = nullptr;
     r.defaultOption = -1;
     r.conditionDepth = 0;
@@ -56,6 +57,7 @@ LvResult FinishTtRead() noexcept {
     Reader& r = R();
     DropAllSources();
     r.options = nullptr;
+    r.optionIndex.clear();
     r.macros = nullptr;
     r.definitions.FreeAll();
     SourceStore().FreeAll();
@@ -83,6 +85,7 @@ LvResult SetTtOption(const char16_t* name, int32_t value) noexcept {
         o->value = value;
         o->next = r.options;
         r.options = o;
+        r.optionIndex.emplace(NameOf(o), o);
         return 0;
     });
 }

@@ -9,9 +9,8 @@
 namespace lvk::tt {
 
 const Option* FindOption(std::u16string_view name) {
-    for (const Option* o = R().options; o != nullptr; o = o->next)
-        if (NameOf(o) == name) return o;
-    return nullptr;
+    const auto found = R().optionIndex.find(name);
+    return found != R().optionIndex.end() ? found->second : nullptr;
 }
 
 namespace {

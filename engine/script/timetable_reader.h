@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/base/chunk_store.h"
 
@@ -104,6 +105,9 @@ struct Reader {
     ChunkStore definitions;
     Source* top = nullptr;
     Option* options = nullptr;
+    // The options by name (views of their records): a script may set thousands, and a list
+    // walked for each was a square of their number.
+    std::unordered_map<std::u16string_view, Option*> optionIndex;
     Macro* macros = nullptr;
     int32_t defaultOption = -1;
     int32_t conditionDepth = 0;

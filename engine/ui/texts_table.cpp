@@ -424,6 +424,8 @@ const KeyText kKeyTexts[kKeyTextCount] = {
 };
 
 const NumberedText kNumberedTexts[kNumberedTextCount] = {
+    // Our own: a picture that no stock or background of a real scene reaches.
+    {10009, "Picture larger than 16384 pixels a side or 16,777,216 pixels in all"},
     {11601, "Option name is empty"},
     {11602, "Option name too long"},
     {11603, "Illegal character in literal character expression"},

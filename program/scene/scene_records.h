@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "lumvatek/shared.h"
@@ -188,6 +189,9 @@ struct SceneScript {
     int32_t SectionFill = 0;
     std::vector<OptionEntry> Options{OptionEntry{}};
     int32_t OptionCount = 0;
+    // The keys of Options: a script may declare thousands, and looking each new one up among
+    // the others was a square of their number (40,000 options kept a core busy for seconds).
+    std::unordered_set<std::u16string> OptionKeys;
     std::array<HelpLink, kMaxHelpLinks + 1> Links{};
     int32_t LinkCount = 0;
 

@@ -215,14 +215,11 @@ void ScriptReader::AddOptionEntry(uint8_t kind) {
 void ScriptReader::Option(std::u16string_view argument) {
     table_.ParseParams(argument);
     const std::u16string key = plat::ucase(table_.GetParam(u"K,KEY", u""));
-    if (!key.empty()) {
-        for (int32_t i = 1; i <= S.OptionCount; ++i) {
-            if (S.Options[static_cast<size_t>(i)].Key == key) Fail(kErrScript, Format(u"MDEF", {u"$OPT K=" + key}));
-        }
-    }
+    if (!key.empty() && S.OptionKeys.count(key) != 0) Fail(kErrScript, Format(u"MDEF", {u"$OPT K=" + key}));
     AddOptionEntry(option_kind::kOption);
     const int32_t at = S.OptionCount;
     S.Options[static_cast<size_t>(at)].Key = key;
+    if (!key.empty()) S.OptionKeys.insert(key);
     for (const std::u16string& c : S.Options[static_cast<size_t>(at)].Captions) {
         if (!c.empty() && c.front() == u'-') {
             S.Options[static_cast<size_t>(at)].Kind = option_kind::kSeparator;
@@ -416,11 +413,7 @@ int32_t ScriptReader::InterpretScriptLine(std::u16string_view line) {
         std::u16string name = plat::ucase(plat::trim(std::u16string_view(arg).substr(0, eq)));
         const int32_t value =
             eq == std::u16string::npos ? 1 : parser_.ParseBoolean(plat::trim(std::u16string_view(arg).substr(eq + 1)));
-        if (found->second == Kw::CSet) {
-            for (int32_t i = 1; i <= S.OptionCount; ++i) {
-                if (!name.empty() && S.Options[static_cast<size_t>(i)].Key == name) return 0;
-            }
-        }
+        if (found->second == Kw::CSet && !name.empty() && S.OptionKeys.count(name) != 0) return 0;
         SetTtOption(name, value);
         return 0;
     }

@@ -195,6 +195,8 @@ void RunShow(uint8_t mode, std::u16string& script, uint8_t headerOnly, uint8_t s
     ProgramState& st = programState();
     ShowState& ss = showState();
     ss.SectPickFlag = 0;
+    ss.TrainTableFullLogged = 0;
+    ss.SceneItemsLeftOut.clear();
     ss.KeepGdiFrame = 1;
     ss.ColourKey = kShowColourKey;
     st.run.ShowMode = mode;

@@ -56,6 +56,37 @@ void logOnce(bool& done, const std::u16string& text) {
     WriteErrorLog(text);
 }
 
+// Whether fewer than `needed` train records are left (a record's index is one byte, so at
+// most 255 trains, paths and scenes run at once). A line or block that finds none waits for
+// a train to end and a scene leaves out the paths that do not fit: the show runs with what
+// fits, and says so once, with the script line of the first that did not. The overflow of
+// the full table reached the main loop as a box and ended the show.
+bool noRecordLeft(int32_t member, int32_t needed, std::u16string_view what, std::u16string_view outcome) {
+    if (TrainRecordsLeft() >= needed) return false;
+    uint8_t& logged = showState().TrainTableFullLogged;
+    if (logged == 0) {
+        logged = 1;
+        const ScriptPlace place = scriptReader().PlaceOf(member);
+        WriteErrorLog(TrainTableFullText() + u": " + std::u16string(what) + u" " +
+                      FormatText(u"IFI", {FormatArg(place.File), FormatArg(place.Line)}) + u" " +
+                      std::u16string(outcome));
+    }
+    return true;
+}
+
+// A scene runs its paths only. A train line or another block standing in a scene (a scene
+// inside a scene, which the reader lets stand anywhere) is left out and logged once a show with
+// its line; as the runtime's error "Not $P under $C" it reached the main loop, which built the
+// scene again into the same error, and the scene never ran.
+void leftOutOfScene(int32_t member, bool block) {
+    std::vector<int32_t>& logged = showState().SceneItemsLeftOut;
+    if (std::find(logged.begin(), logged.end(), member) != logged.end()) return;
+    logged.push_back(member);
+    const ScriptPlace place = scriptReader().PlaceOf(member);
+    WriteErrorLog(std::u16string(u"A scene runs its paths only: the ") + (block ? u"block" : u"train line") + u" " +
+                  FormatText(u"IFI", {FormatArg(place.File), FormatArg(place.Line)}) + u" is left out");
+}
+
 // Lays out a section's line blocks over its height.
 void layOutLines(int32_t s) {
     static bool noBandLogged = false;
@@ -86,9 +117,10 @@ void layOutLines(int32_t s) {
     // its own repeats while the lines of a block share the block's sequence; its counters
     // start afresh with every layout, as a path's do when its scene is built. The records may
     // grow the table: r is not used past here.
-    auto start = [&](int32_t block, int32_t number, int32_t& used) {
+    auto start = [&](int32_t member, int32_t block, int32_t number, int32_t& used) {
         const int32_t k = bottomUp ? lines - 1 - number : number;
         if (k < 0 || k >= kMaxSectLines || (static_cast<uint32_t>(used) & (uint32_t{1} << k)) != 0) return;
+        if (noRecordLeft(member, 1, u"the line block", u"is left out")) return;
         const int32_t own = AllocSectRec(block, s);
         ResetSectRun(own);
         LineSection line = LineSectionOf(own);
@@ -100,6 +132,7 @@ void layOutLines(int32_t s) {
     int32_t used = 0;
     int32_t running = 0;
     int32_t defaultBlock = 0;
+    int32_t defaultMember = 0;
     for (int32_t m = std::max(first, 1); m <= last; ++m) {
         const std::u16string text = scriptItem(m).Text;
         const int32_t block = numberAfter(text, 2);
@@ -107,6 +140,7 @@ void layOutLines(int32_t s) {
         const std::u16string list = sectRec(block).LineId;
         if (plat::trim(list).empty()) {
             defaultBlock = block;
+            defaultMember = m;
             continue;
         }
         std::u16string entries = list;
@@ -126,13 +160,13 @@ void layOutLines(int32_t s) {
                 continue;
             }
             for (int64_t k = std::max<int64_t>(a, 1); k <= std::min<int64_t>(z, lines); ++k) {
-                start(block, static_cast<int32_t>(k - 1), used);
+                start(m, block, static_cast<int32_t>(k - 1), used);
                 running = static_cast<int32_t>(k);
             }
         }
     }
     if (defaultBlock != 0) {
-        for (int32_t k = running; k < lines; ++k) start(defaultBlock, k, used);
+        for (int32_t k = running; k < lines; ++k) start(defaultMember, defaultBlock, k, used);
     }
 }
 
@@ -197,6 +231,10 @@ Outcome startLine(int32_t s, int32_t item) {
     const int32_t event = sectRec(s).Event;
     const int32_t pos = FindBandPosition(event, static_cast<int32_t>(b), position);
     if (pos < 0) return Outcome::kWait;
+    if (noRecordLeft(item, 1, u"the train line", u"waits for one to end")) {
+        WaitForTrainRecord(s);
+        return Outcome::kWait;
+    }
     const int32_t t = NewTrainRec(0);
     const int32_t e = AddTimedEvent(event_kind::kTrainLine, t, event, pos, static_cast<int32_t>(b));
     InitTrainFromSect(t, LineSectionOf(s), above, vehicles, below);
@@ -225,6 +263,13 @@ Outcome startBlock(int32_t s, const std::u16string& text) {
     if (kind != u'S' && kind != u'C' && kind != u'G') {
         tellInternal(u"Internal error: Unknown Sect type");
         return Outcome::kStarted;
+    }
+    // A scene needs a record and one for a path at least, a group one: else it waits.
+    const int32_t needed = kind == u'C' ? 2 : kind == u'G' ? 1 : 0;
+    if (noRecordLeft(sectRec(s).CurrentLine, needed, kind == u'C' ? u"the scene" : u"the group",
+                     u"waits for one to end")) {
+        WaitForTrainRecord(s);
+        return Outcome::kWait;
     }
     const int32_t c = AllocSectRec(n, s);
     StoreLineArea(c, line);
@@ -331,9 +376,13 @@ void RunSectObjects(int32_t c, int32_t e, int32_t s) {
     const int32_t last = sectRec(range).Last;
     for (int32_t m = std::max(first, 1); m <= last; ++m) {
         const std::u16string text = scriptItem(m).Text;
-        if (!startsWith(text, u"$P")) throw ProgramError(kErrSceneItem, u"Not $P under $C");
+        if (!startsWith(text, u"$P")) {
+            leftOutOfScene(m, startsWith(text, u"$"));
+            continue;
+        }
         const int32_t block = numberAfter(text, 2);
         if (block < 1 || block > ScriptBlockCount()) throw ProgramError(kErrSceneItem, u"Not $P under $C");
+        if (noRecordLeft(m, 1, u"the scene's paths from the one", u"on are left out")) break;
         LineSection line = LineSectionOf(block);
         ComputeLineArea(line, LineSectionOf(c));
         const int32_t pc = AllocSectRec(block, c);

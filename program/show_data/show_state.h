@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/raster.h"
 #include "program/core/pictures/canvas_memdc.h"
@@ -78,6 +79,10 @@ struct ShowState {
     uint8_t SectPickFlag = 0;
     uint8_t SpeedPanelFlag = 0;
     uint8_t KeepGdiFrame = 1;  // the GDI frame is kept in every drawing mode
+    // The full train table was logged in this show (set to 0 by RunShow): once is enough.
+    uint8_t TrainTableFullLogged = 0;
+    // Script items standing in a scene that are no paths, logged in this show (emptied by RunShow).
+    std::vector<int32_t> SceneItemsLeftOut;
 
     // --- Frame step and timing.
     int32_t StepClock = 0;

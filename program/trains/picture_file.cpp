@@ -1,16 +1,50 @@
 #include "program/trains/picture_file.h"
 
+#include <unistd.h>
+
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include <cstring>
+
+#include "lumvatek/picture_limits.h"
+#include "platform/regular_file.h"
 
 namespace yov {
 
 namespace {
 constexpr int32_t kSitePicture = 29011;
 constexpr int32_t kSiteMask = 29012;
-constexpr int32_t kMaxSide = 16384;  // larger pictures are refused instead of filling memory
+// What the toolkit may allocate for one decoded picture, in MiB: the bound's pixels at 4 bytes
+// each, and a little for the decoder's own rows.
+constexpr int kDecodeLimitMiB = static_cast<int>((kLvMaxPicturePixels * 4) >> 20) + 16;
+
+bool Allowed(const QSize& size) {
+    return size.width() >= 1 && size.height() >= 1 && LvPictureSizeAllowed(size.width(), size.height());
+}
+
+// Decodes a plain file, opened without waiting on what the name designates.
+PictureFileLoad Decode(const std::string& path, QImage& image) {
+    int fd = -1;
+    uint64_t bytes = 0;
+    if (plat::openRegularFile(path, fd, bytes) != 0) return PictureFileLoad::Unreadable;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return PictureFileLoad::Unreadable;
+    }
+    if (bytes > static_cast<uint64_t>(kLvMaxPictureFileBytes)) return PictureFileLoad::TooLarge;
+    QImageReader reader(&file);
+    reader.setAllocationLimit(kDecodeLimitMiB);
+    // The header's size where the format tells it; the allocation limit holds for the others.
+    const QSize said = reader.size();
+    if (said.isValid() && !Allowed(said)) return PictureFileLoad::TooLarge;
+    if (!reader.read(&image)) return PictureFileLoad::Unreadable;
+    return Allowed(image.size()) ? PictureFileLoad::Loaded : PictureFileLoad::TooLarge;
+}
+
 }  // namespace
 
 void FreeLoadedPicture(LoadedPicture& picture) {
@@ -19,14 +53,11 @@ void FreeLoadedPicture(LoadedPicture& picture) {
     picture.height = 0;
 }
 
-bool LoadPictureFile(const std::string& path, LoadedPicture& out) {
+PictureFileLoad LoadPictureFile(const std::string& path, LoadedPicture& out) {
     FreeLoadedPicture(out);
-    if (path.empty()) return false;
+    if (path.empty()) return PictureFileLoad::Unreadable;
     QImage image;
-    if (!image.load(QString::fromStdString(path))) return false;
-    if (image.width() < 1 || image.height() < 1 || image.width() > kMaxSide || image.height() > kMaxSide) {
-        return false;
-    }
+    if (const PictureFileLoad r = Decode(path, image); r != PictureFileLoad::Loaded) return r;
     image = image.convertToFormat(QImage::Format_ARGB32);
     const int32_t w = image.width();
     const int32_t h = image.height();
@@ -36,7 +67,7 @@ bool LoadPictureFile(const std::string& path, LoadedPicture& out) {
     auto* mask = static_cast<uint8_t*>(out.dcs.mask.bits);
     if (pixels == nullptr || mask == nullptr) {
         DeleteCanvasDC(out.dcs);
-        return false;
+        return PictureFileLoad::Unreadable;
     }
     const size_t maskStride = static_cast<size_t>((w + 31) / 32) * 4;
     for (int32_t r = 0; r < h; ++r) {
@@ -55,7 +86,7 @@ bool LoadPictureFile(const std::string& path, LoadedPicture& out) {
     }
     out.width = w;
     out.height = h;
-    return true;
+    return PictureFileLoad::Loaded;
 }
 
 bool SaveDcAsPng(int32_t dc, int32_t width, int32_t height, const std::string& path) {

@@ -15,10 +15,18 @@ struct LoadedPicture {
     int32_t height = 0;
 };
 
-// Loads the file into out (replacing what it held). A file that cannot be read or decoded
-// leaves out empty (0 x 0) and returns false. Transparent pixels of the file are black in
-// the picture and clear in the mask.
-bool LoadPictureFile(const std::string& path, LoadedPicture& out);
+// What a load gave.
+enum class PictureFileLoad : uint8_t {
+    Loaded,
+    Unreadable,  // missing, no plain file, or not a picture the platform decodes
+    TooLarge,    // beyond the pictures' size bound (lumvatek/picture_limits.h), never decoded
+};
+
+// Loads the file into out (replacing what it held). A file that cannot be loaded leaves out
+// empty (0 x 0). Transparent pixels of the file are black in the picture and clear in the
+// mask. Only a plain file is opened, and its size is read from its header before anything is
+// decoded: a picture beyond the bound is refused without taking its memory.
+PictureFileLoad LoadPictureFile(const std::string& path, LoadedPicture& out);
 void FreeLoadedPicture(LoadedPicture& picture);
 
 // Writes the rectangle of a 32-bit DC as a PNG file (for looking at what was painted).

@@ -89,9 +89,11 @@ struct JpegBox {
         const std::string path = JpegPath(name);
         if (any && path == lastPath) return;
         frameStep(before);
-        LoadPictureFile(path, areaTemplates().General);  // a failed load is 0 x 0
+        // A picture that cannot be read is 0 x 0; one beyond the size bound is named.
+        const PictureFileLoad loaded = LoadPictureFile(path, areaTemplates().General);
         lastPath = path;
         any = true;
+        if (loaded == PictureFileLoad::TooLarge) RaisePictureLoadError(kPictureTooLarge, name);
         frameStep(after);
     }
     const LoadedPicture& picture() const { return areaTemplates().General; }

@@ -10,10 +10,12 @@
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/error_log.h"
+#include "program/core/texts/error_report.h"
 #include "program/core/texts/number_text.h"
 #include "program/trains/train_picture.h"
 #include "program/core/texts/program_error.h"
 #include "program/scene/picture_slot.h"
+#include "program/trains/section_table.h"
 #include "program/trains/show_queues.h"
 #include "program/trains/area_painting.h"
 #include "program/show_data/show_state.h"
@@ -75,10 +77,26 @@ void FreePieceImages(std::vector<LayerPiece>& pieces, int32_t count, int32_t sit
 
 void ResetTrainTable() { trains() = TrainTable{}; }
 
+int32_t TrainRecordsLeft() {
+    TrainTable& t = trains();
+    int32_t left = std::max(kMaxTrainRecords - t.Count, 0);
+    int32_t hops = 0;
+    for (int32_t n = t.FreeHead; n != 0; n = t.at(n).NextActive) {
+        t.checkHops(hops++);
+        ++left;
+    }
+    return left;
+}
+
+std::u16string TrainTableFullText() {
+    return u"The show runs at most " + decimal(kMaxTrainRecords) + u" trains, paths and scenes at once";
+}
+
 int32_t NewTrainRec(int16_t flags) {
     TrainTable& t = trains();
-    // The index is one byte: a 256th record cannot be told from record 0.
-    if (t.FreeHead == 0 && t.Count >= kMaxTrainRecords) throw ProgramError(error_number::kOverflow, u"Overflow");
+    // The index is one byte: a 256th record cannot be told from record 0. Raised as a message
+    // naming the line, not the runtime's overflow, which reached the main loop as a box.
+    if (t.FreeHead == 0 && t.Count >= kMaxTrainRecords) RaiseProgramError(TrainTableFullText());
     const int32_t n = t.take(kTrainRecordGrowth, nextActive);
     TrainRec& rec = t.at(n);
     rec = TrainRec{};
@@ -152,6 +170,20 @@ void RemoveTrain(int32_t train) {
     const int32_t event = freed.Event;
     freed.Event = 0;
     if (runQueue().valid(event)) ReleaseTimedEvent(event);
+    // A block that waited for a record tries again; its own bands would wake it only when
+    // one of them ended, and it may have none.
+    std::vector<int32_t> waiters;
+    waiters.swap(trains().RecordWaiters);
+    for (int32_t s : waiters) {
+        if (s < 1 || s > sectTable().Used || sectRec(s).RunState != kSectWaitingForRoom) continue;
+        sectRec(s).RunState = kSectWoken;
+        if (runQueue().valid(sectRec(s).Event)) QueueDueEvent(sectRec(s).Event);
+    }
+}
+
+void WaitForTrainRecord(int32_t sect) {
+    std::vector<int32_t>& w = trains().RecordWaiters;
+    if (std::find(w.begin(), w.end(), sect) == w.end()) w.push_back(sect);
 }
 
 void InsertActiveTrain(int32_t train) {

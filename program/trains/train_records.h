@@ -15,6 +15,8 @@ namespace yov {
 
 struct TrainTable : NumberedTable<TrainRec> {
     int32_t ActiveHead = 0;
+    // Blocks (section records) waiting for a record to be freed: woken when one is.
+    std::vector<int32_t> RecordWaiters;
 };
 
 // The train table of the show records in use (show_records.h); inline, as the frame step reaches it
@@ -65,7 +67,16 @@ void FreeTrainBuffer(int32_t& buffer);
 // The images of layer pieces 1..count (a count beyond the list is cut to it).
 void FreePieceImages(std::vector<LayerPiece>& pieces, int32_t count, int32_t site);
 
+// A new record with those flags. The table holds kMaxTrainRecords: when every one is in use
+// the program error TrainTableFullText() is raised (named with the script place that stands);
+// callers that can wait or leave a path out ask TrainRecordsLeft() first.
 int32_t NewTrainRec(int16_t flags);
+// Records that NewTrainRec can still give: the ones never used and the freed ones.
+int32_t TrainRecordsLeft();
+// "The show runs at most 255 trains, paths and scenes at once".
+std::u16string TrainTableFullText();
+// Section record sect waits (kSectWaitingForRoom) until a train record is freed.
+void WaitForTrainRecord(int32_t sect);
 // Step text n of the train being started (CurTrain), empty without one or for n outside
 // 0..kStepTexts-1: a line's "*n" parameter.
 std::u16string StartedTrainStepText(int32_t n);

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "program/core/binding/engine_binding.h"
+#include "program/core/binding/engine_calls.h"
 #include "program/core/settings/split_file_path.h"
 #include "program/core/startup/main_module.h"
 #include "program/core/texts/error_report.h"
@@ -23,6 +24,7 @@ namespace yov {
 namespace {
 
 constexpr int32_t kErrGifOpen = -10501;
+constexpr int32_t kErrBmpOpen = -10801;
 constexpr int32_t kLoadFlagBits = 0x30;  // the kind's transparency bits for LookPicture
 constexpr int32_t kStockPictureSite = 10201;
 constexpr int32_t kMinPictureHeight = 30;
@@ -32,6 +34,9 @@ PictureRef g_ref;
 std::vector<int32_t> g_opened;
 
 [[noreturn]] void NotFound(std::u16string_view what) { RaiseProgramError(FormatText(u"PNF", {what})); }
+
+// Results of a file that cannot be opened (missing, or no plain file): look elsewhere.
+bool CannotOpen(int32_t result) { return result == kErrGifOpen || result == kErrBmpOpen; }
 
 // A file in the stock file's folder P: P, a separator and the file, or the file alone without P.
 std::u16string InFolder(const std::u16string& folder, const std::u16string& file) { return JoinFilePath(folder, file); }
@@ -81,13 +86,15 @@ void OpenFile(PictureRef& r, std::u16string& text, int16_t flags) {
     if (IsRootedPath(text)) {
         l = Look(text, 0, loadFlags);
     } else {
-        l.result = -1;
+        l.result = kErrGifOpen;
         for (const std::u16string& folder : PictureFolders()) {
             l = Look(InFolder(folder, text), 0, loadFlags);
+            if (l.result < 0 && !CannotOpen(l.result)) RaisePictureLoadError(l.result, InFolder(folder, text));
             if (l.result >= 0) break;
         }
     }
-    if (l.result < 0) NotFound(text);
+    if (CannotOpen(l.result)) NotFound(text);
+    if (l.result < 0) RaisePictureLoadError(l.result, text);
     r.PicRefWidth = l.width;
     r.PicRefHeight = l.height;
     r.PicRefCache = l.offset;
@@ -163,7 +170,7 @@ void OpenStockEntry(PictureRef& r, int32_t index, int16_t flags) {
         const EntryPicture picture = PictureOfEntry(r, index);
         const Looked l = Look(picture.name, picture.module, flags | picture.kindFlags);
         if (l.result == kErrGifOpen) RaiseProgramError(FormatText(u"FNF", {picture.name, l.result}));
-        if (l.result < 0) RaiseProgramError(FormatText(u"ERLD", {l.result, picture.name}));
+        if (l.result < 0) RaisePictureLoadError(l.result, picture.name);
         StockEntry& e = Entry(index);
         e.Width = static_cast<int16_t>(l.width);
         e.Height = static_cast<int16_t>(l.height);
@@ -186,6 +193,13 @@ void OpenStockEntry(PictureRef& r, int32_t index, int16_t flags) {
 }
 
 }  // namespace
+
+void RaisePictureLoadError(int32_t result, std::u16string_view name) {
+    std::u16string text = FormatText(u"ERLD", {result, name});
+    // The reader's other codes have no text of the engine's (it answers "Error n" for them).
+    if (result == kPictureTooLarge) text += u": " + engine_calls::numberedText(-result);
+    RaiseProgramError(text);
+}
 
 std::vector<std::u16string> PictureFolders() {
     std::vector<std::u16string> folders{programState().scene.StockDir};

@@ -68,6 +68,11 @@ std::u16string PictureKindExtension(int kind);
 // ("PNF", "MUP", "ERLD", "FNF", "Empty Value for "); the record keeps what was filled.
 void OpenPictureRef(std::u16string& text, int16_t flags, int32_t stockIndex);
 
+// The program error of a picture that is there but was refused: "ERLD" with the code and the
+// name, and for the picture size bound (-10009) what the code means.
+[[noreturn]] void RaisePictureLoadError(int32_t result, std::u16string_view name);
+inline constexpr int32_t kPictureTooLarge = -10009;
+
 // The folders a relative picture file name of a script is looked for in, in this order: the
 // stock's folder, the folder of the script file whose line is being read or run (the place
 // of its messages), the program's folder; each once.

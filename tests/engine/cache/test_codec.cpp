@@ -153,8 +153,9 @@ std::vector<RoundTripCase> RoundTripCases() {
     cases.push_back({"vertical_stripes", MakePlain(3, 40, 3, [](int x, int) { return static_cast<uint8_t>(x); })});
     cases.push_back({"one_column", MakePlain(1, 50, 5, random(5))});
     cases.push_back({"long_row", MakePlain(5001, 2, 7, runs(7))});
-    cases.push_back(
-        {"widest_row", MakePlain(65535, 1, 3, [](int x, int) { return static_cast<uint8_t>(x < 40000 ? 1 : x % 3); })});
+    // As wide as the pictures' bound lets a picture be (lumvatek/picture_limits.h).
+    cases.push_back({"widest_row", MakePlain(static_cast<int>(kLvMaxPictureSide), 1, 3,
+                                             [](int x, int) { return static_cast<uint8_t>(x < 10000 ? 1 : x % 3); })});
     // Every component value 0..255 occurs: a component table of 256 values.
     PlainPicture all = MakePlain(64, 4, 128, random(128));
     for (int i = 0; i < 128; ++i)

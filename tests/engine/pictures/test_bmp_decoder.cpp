@@ -328,7 +328,8 @@ TEST(BmpReader, SizesAndLengthsAreChecked) {
         {"most negative height", 4, INT32_MIN, 8, 4, kErrBmpSize},
         {"rows missing", 4, 3, 8, 8, kErrBmpPixels},
         {"last row without padding", 3, 2, 8, 7, 0},
-        {"huge rows of a small file", 65535, 65535, 32, 16, kErrBmpPixels},
+        {"huge rows of a small file", 65535, 65535, 32, 16, kErrPictureTooLarge},
+        {"rows missing of a picture within the bound", 4096, 4096, 32, 16, kErrBmpPixels},
         {"bit count 32 with colour count 0", 1, 1, 32, 4, 0},
         {"bit count 2", 4, 1, 2, 4, kErrBmpBitCount},
     };
@@ -341,6 +342,43 @@ TEST(BmpReader, SizesAndLengthsAreChecked) {
         b.table = {0x010203};
         b.pixels.assign(c.pixelBytes, 0);
         EXPECT_EQ(Read(b), c.result);
+    }
+}
+
+// A run-length picture needs no more bytes than its end mark: its header alone may claim
+// 65535 x 65535 pixels (4 GiB of work buffer), which the reader refuses before taking any.
+TEST(BmpReader, PicturesBeyondTheBoundAreRefusedBeforeTheirBuffer) {
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"65535 x 65535", 65535, 65535, kErrPictureTooLarge},
+        {"65535 x 65535 top down", 65535, -65535, kErrPictureTooLarge},
+        {"a side past 16384", 16385, 1, kErrPictureTooLarge},
+        {"1 x 30000", 1, 30000, kErrPictureTooLarge},
+        {"an area past 16 Mpixels", 4097, 4096, kErrPictureTooLarge},
+        {"16384 wide", 16384, 1, 0},
+        {"4096 x 4096", 4096, 4096, 0},
+    };
+    Bmp small;
+    small.pixels.assign(4, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Read(small), 0);
+        const size_t before = CurPic().PictureBufferSize;
+        Bmp b;
+        b.width = c.width;
+        b.height = c.height;
+        b.compression = 1;
+        b.table = {0x010203};
+        b.pixels = {0, 1};  // the end mark
+        EXPECT_EQ(Read(b), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(CurPic().PictureBufferSize, before) << "no buffer taken for a refused picture";
+            EXPECT_EQ(CurPic().Header.Width, 1) << "the last picture stays whole";
+        }
     }
 }
 

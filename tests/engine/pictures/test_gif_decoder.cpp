@@ -305,6 +305,60 @@ TEST(GifReader, LongStreamsFillTheTableAndKeepTwelveBits) {
         for (int x = 0; x < width; ++x) ASSERT_EQ(CurPic().Row(y)[x], pixels[y * width + x]);
 }
 
+// A logical screen claims its size in four bytes: 65535 x 65535 took 4 GiB of work buffer
+// before any image was read. Beyond the pictures' bound the reader refuses the file before
+// it takes anything; within it, the buffer is taken with the first image.
+TEST(GifReader, ScreensBeyondTheBoundAreRefusedBeforeAnythingIsTaken) {
+    const uint8_t issue[] = {'G', 'I', 'F', '8', '9', 'a', 0xff, 0xff, 0xff, 0xff, 0xf7, 0x00, 0x00};
+    auto screen = [](int w, int h) {
+        Gif g(w, h, kFour);
+        return g.Image(0, 0, 1, 1, LiteralLzw(2, {1})).End().bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"65535 x 65535 and nothing else, 13 bytes", std::vector<uint8_t>(std::begin(issue), std::end(issue)),
+         kErrPictureTooLarge},
+        {"65535 x 65535 with an image", screen(65535, 65535), kErrPictureTooLarge},
+        {"1 x 30000", screen(1, 30000), kErrPictureTooLarge},
+        {"a side past 16384", screen(16385, 1), kErrPictureTooLarge},
+        {"an area past 16 Mpixels", screen(4097, 4096), kErrPictureTooLarge},
+        {"within the bound, ending before its image", Gif(4096, 4096, kFour).bytes, kErrGifIntroducer},
+        {"16384 x 1", screen(16384, 1), 0},
+        {"0 x 0", screen(0, 0), 0},
+    };
+    Gif small(2, 1, kFour);
+    small.Image(0, 0, 2, 1, LiteralLzw(2, {1, 2})).End();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(small.Read(), 0);
+        const size_t before = CurPic().PictureBufferSize;
+        EXPECT_EQ(ReadGifFile(c.bytes.data(), c.bytes.size()), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(CurPic().PictureBufferSize, before) << "nothing taken for a file that fails before its image";
+            EXPECT_EQ(CurPic().Header.Width, 0) << "no size that no buffer holds";
+        }
+    }
+}
+
+// An image may say 65535 x 65535 pixels in a screen of a few: what falls outside is counted,
+// and the screen's pixels are the image's first ones all the same.
+TEST(GifReader, AnImageFarLargerThanItsScreenDrawsItsVisibleCorner) {
+    const int width = 65535;
+    std::vector<int> pixels(2 * width + 1, 0);
+    for (int x = 0; x < 3; ++x) {
+        pixels[x] = x + 1;          // row 0
+        pixels[width + x] = 3 - x;  // row 1
+    }
+    Gif g(3, 2, kFour);
+    g.Image(0, 0, width, 65535, LiteralLzw(2, pixels)).End();
+    EXPECT_EQ(g.Read(), kGifEndedEarly) << "the end code comes long before the image's last pixel";
+    EXPECT_EQ(Rows(), (std::vector<uint8_t>{1, 2, 3, 3, 2, 1}));
+}
+
 TEST(GifReader, DamagedFilesHaveTheirCodes) {
     struct Case {
         const char* name;

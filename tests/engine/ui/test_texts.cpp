@@ -54,7 +54,8 @@ TEST(NumberedMessages, AreAscendingAndInTheEngineRanges) {
         EXPECT_GT(e.number, previous);
         previous = e.number;
         const int32_t family = e.number / 100;
-        EXPECT_TRUE(family == 116 || family == 123 || family == 124) << e.number;
+        // 100: the pictures' size bound, which the program names when a picture is refused.
+        EXPECT_TRUE(family == 100 || family == 116 || family == 123 || family == 124) << e.number;
         EXPECT_NE(e.text[0], 0);
     }
 }
@@ -177,7 +178,7 @@ TEST(GetMenuTxt, EnumeratesMenusTableAndMessages) {
     EXPECT_EQ(firstTable.group, u"HMAC");
     EXPECT_EQ(g_seen[menuTexts + 406 - 1].group, u"TTIP");
     const Enumerated& firstMessage = g_seen[menuTexts + 406];
-    EXPECT_EQ(firstMessage.key, u"E11601");
+    EXPECT_EQ(firstMessage.key, u"E10009");
     EXPECT_EQ(firstMessage.group, u"ENUM");
     for (const Enumerated& e : g_seen) EXPECT_NE(e.key, u"CHGL") << "items of group 0x80 are left out";
 }

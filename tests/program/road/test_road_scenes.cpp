@@ -165,3 +165,36 @@ INSTANTIATE_TEST_SUITE_P(Road, RoadMissingLayerPicture, ::testing::ValuesIn(kMis
                          [](const ::testing::TestParamInfo<MissingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A scene runs its paths only: a train line written straight into a scene, and a scene inside
+// a scene, are left out and named once with their lines, and the scene's paths run. As an
+// error ("Not $P under $C") they reached the main loop, and the scene never ran.
+TEST(RoadScenes, ItemsOfASceneThatAreNoPathsAreLeftOutByLineAndThePathsRun) {
+    if (road::RunInChild()) return;
+    const std::string file =
+        road::WriteFile("scene.ttt", road::DemoHead(5) +
+                                         "$SCENE\n"
+                                         "M=SIMPLE;C=RAILCAR;V=20\n"
+                                         "$PATH Y=60;D=R;NL\nM=SIMPLE;C=E40;V=20\n$ENDPATH\n"
+                                         "$SCENE\n$PATH Y=200;D=L\nM=SIMPLE;C=DIESEL;V=20\n$ENDPATH\n"
+                                         "$ENDSCENE\n"
+                                         "$ENDSCENE\n");
+    int e40 = 0;
+    const road::Run run = road::RunScript("scene.ttt", 400, [&](const road::Frame&) {
+        for (int32_t t : road::TrainsWithPictures())
+            if (road::LineText(t).find("E40") != std::string::npos) ++e40;
+    });
+    EXPECT_EQ(
+        road::CountLogLines(run.log, "A scene runs its paths only: the train line in " + file + " line 4 is left out"),
+        1)
+        << run.log;
+    EXPECT_EQ(road::CountLogLines(run.log, "A scene runs its paths only: the block in " + file + " line 8 is left out"),
+              1)
+        << run.log;
+    EXPECT_EQ(road::CountLogLines(run.log, "Not $P"), 0) << run.log;
+    EXPECT_GT(e40, 0) << "the scene's path runs its trains";
+}
+
+}  // namespace

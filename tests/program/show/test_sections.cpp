@@ -221,6 +221,30 @@ TEST_F(Sections, ALimitedSectionFinishesAndEndsWhenItsBandsAreEmpty) {
     EXPECT_EQ(sectRec(s).Flags & sect_flag::kInUse, 0);
 }
 
+// The train table holds 255 records; a line finding none waits, says so once with its line,
+// and starts when a train of anyone's ends (its own bands may never end).
+TEST_F(Sections, ALineFindingTheTrainTableFullWaitsForAnyTrainToEnd) {
+    ReadScene("C");
+    RunSect(1);
+    const int32_t s = Section();
+    sectRec(s).Last = sectRec(s).LastPlain;  // no line blocks
+    std::vector<int32_t> others;
+    while (TrainRecordsLeft() > 0) others.push_back(NewTrainRec(train_flag::kDependent));
+    RunSect(s);
+    EXPECT_EQ(sectRec(s).RunState, sect_state::kWaitingForRoom);
+    EXPECT_EQ(Active().size(), 0u);
+    RunSect(s);  // woken by nothing: still waiting, and nothing more logged
+    const std::string log = readFile(logPath());
+    const std::string said = "The show runs at most 255 trains, paths and scenes at once: the train line in ";
+    ASSERT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said, log.find(said) + 1), std::string::npos) << "once: " << log;
+    EXPECT_NE(log.find(" waits for one to end"), std::string::npos) << log;
+    RemoveTrain(others.back());
+    EXPECT_EQ(sectRec(s).RunState, kSectWoken) << "a freed record wakes it";
+    RunSect(s);
+    EXPECT_EQ(Active().size(), 1u) << "and its line starts";
+}
+
 TEST_F(Sections, ItemsThatNeverFitEndTheWalk) {
     for (const bool withBand : {false, true}) {
         SetUp();
@@ -336,13 +360,16 @@ TEST_F(Sections, ASceneBuildsItsPathsAndReleasesThemWhenItEnds) {
     EXPECT_EQ(sectRec(scene).RunState, sect_state::kEnded);
     EXPECT_EQ(sectRec(pathSect).Flags & sect_flag::kInUse, 0) << "the path's block ended";
 
-    // A scene item that is no path is an error for the main loop's handler.
+    // A scene item that is no path is left out and logged with its line; the scene runs.
     const int32_t first = sectRec(scene).First;
     scriptItem(first).Text = u"C=X";
     sectRec(1).RunState = sect_state::kRetryItem;
     sectRec(1).CurrentLine = sectRec(1).First;
     sectRec(1).Flags &= ~sect_flag::kFinishing;
-    EXPECT_THROW(RunSect(1), ProgramError);
+    EXPECT_NO_THROW(RunSect(1));
+    EXPECT_EQ(Active().size(), 1u) << "the scene's record, without the path it no longer has";
+    EXPECT_NE(readFile(logPath()).find("A scene runs its paths only: the train line in "), std::string::npos)
+        << readFile(logPath());
 }
 
 }  // namespace

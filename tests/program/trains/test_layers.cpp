@@ -3,7 +3,11 @@
 // buffers, the element parameters, visible blocks and the temporary background's span.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -107,6 +111,32 @@ TEST_F(Layers, AnExpansionErrorIsAProgramErrorBeforeAnythingIsDrawn) {
     }
     EXPECT_EQ(s.width, -1) << "the sizes are not yet set";
     EXPECT_EQ(s.anim, 99);
+}
+
+// The JPEG box reads plain files only, and its size from the header before decoding: a
+// header of 60000 x 60000 is refused by name before 14 GiB are asked for, and a named pipe
+// nobody writes to (on which opening the file waited for ever) or a folder is no picture.
+TEST_F(Layers, AJpegBeyondTheBoundIsRefusedByNameAndAPipeOrFolderIsNoPicture) {
+    const unsigned char header[] = {0xff, 0xd8, 0xff, 0xc0, 0, 11, 8, 0xea, 0x60, 0xea, 0x60, 1,    1,   0x11,
+                                    0,    0xff, 0xda, 0,    8, 1,  1, 0,    0,    0x3f, 0,    0xff, 0xd9};
+    {
+        QFile f(dir.filePath("huge.jpg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    ASSERT_EQ(::mkfifo(dir.filePath("pipe.jpg").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.jpg"));
+    try {
+        Build(u"huge.jpg");
+        ADD_FAILURE() << "no error";
+    } catch (const yov::ProgramError& e) {
+        EXPECT_EQ(core_test::utf8(e.description()).rfind("Error -10009 loading huge.jpg", 0), 0u)
+            << core_test::utf8(e.description());
+    }
+    for (const char16_t* name : {u"pipe.jpg", u"folder.jpg"}) {
+        const Strip s = Build(name);
+        EXPECT_EQ(s.width, 0) << core_test::utf8(name);
+    }
 }
 
 TEST_F(Layers, AStripOfTwoPicturesAndAGapStandsOnItsBottom) {

@@ -66,15 +66,20 @@ TEST_F(TrainRecords, GrowsByThirtyUpTo255) {
     EXPECT_EQ(trains().Alloc, 60);
     for (int i = 32; i <= kMaxTrainRecords; ++i) NewTrainRec(train_flag::kDependent);
     EXPECT_EQ(trains().Count, kMaxTrainRecords);
+    EXPECT_EQ(TrainRecordsLeft(), 0);
     try {
         NewTrainRec(train_flag::kDependent);
         ADD_FAILURE() << "a 256th record";
     } catch (const ProgramError& e) {
-        EXPECT_EQ(e.number(), error_number::kOverflow);
+        // A message saying the bound, not the runtime's overflow, which reached the main loop.
+        EXPECT_EQ(e.number(), error_number::kMessage);
+        EXPECT_EQ(e.description(), TrainTableFullText());
     }
     EXPECT_EQ(trains().Count, kMaxTrainRecords);
     RemoveTrain(17);
-    EXPECT_EQ(NewTrainRec(train_flag::kDependent), 17) << "a freed record is taken before the limit counts";
+    RemoveTrain(18);
+    EXPECT_EQ(TrainRecordsLeft(), 2) << "freed records count";
+    EXPECT_EQ(NewTrainRec(train_flag::kDependent), 18) << "a freed record is taken before the limit counts";
 }
 
 TEST_F(TrainRecords, RemovingReleasesEverythingOnce) {

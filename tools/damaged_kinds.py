@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""The second campaign's kinds of bad input: one fixed case each, beside the random damage.
+
+    python3 tools/damaged_kinds.py OUT [--kinds NAME,NAME...]
+
+Each kind writes OUT/<kind>/ as tools/damaged_scripts.py writes a case: case.ttt, case.stk,
+the demo's pictures beside them (linked) and what.txt; a kind that damages a picture puts
+its own file (or folder, pipe or link) in place of the demo's. The cases are the same bytes
+every time. Used by tools/damaged_script_campaign.py, which counts them apart from the random
+cases.
+
+Kinds: include chains past the depth bound and include cycles; scripts and includes of
+10 MB; pictures whose header says 65535 x 65535, 1 x 30000 or 0 x 0 pixels, an image of
+65535 x 65535 pixels in a small screen, 10,000 images in one GIF, a run-length BMP and a
+JPEG of 60000 x 60000; a folder, a pipe and a link to /dev/zero as a picture, and a pipe as
+a JPEG; 10,000 options; 10,000 vehicles on a line; conditions nested 10,000 deep; $DEFINE
+and %DEF that double at each step; 2,000 paths, 2,000 sections, 10,000 lines of one
+section, 100,000 defines; every keyword with an empty value; a stock of 10,000 more
+vehicles.
+"""
+import argparse
+import os
+import shutil
+import struct
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEMO = os.path.join(ROOT, "data", "demo")
+TEN_MB = 10 * 1024 * 1024
+CRLF = b"\r\n"
+
+# A line that runs as it is on the demo stock, and a scene around lines of our own.
+TRAIN = b"M=SIMPLE;C=E40,COACH_A;V=8"
+SCENE_HEAD = [b"$STOCK case.stk", b"$BACKGROUND #A6CAEA", b"$SCENE BG=(demo_land.gif:0..100)"]
+
+
+def demo_script():
+    with open(os.path.join(DEMO, "demo.ttt"), "rb") as f:
+        return f.read().replace(b"$STOCK demo.stk", b"$STOCK case.stk")
+
+
+def demo_stock():
+    with open(os.path.join(DEMO, "demo.stk"), "rb") as f:
+        return f.read()
+
+
+def text(lines):
+    return CRLF.join(lines) + CRLF
+
+
+def one_path(lines):
+    """A scene of one path holding these lines."""
+    return text(SCENE_HEAD + [b"$PATH Y=60;W=E;D=R;SEQ=F;NL"] + lines + [b"$ENDPATH", b"$ENDSCENE"])
+
+
+# --- Pictures, written byte by byte (the readers must refuse or read them, never trust them).
+
+def gif(width, height, frames, colours=4):
+    """A GIF89a of that logical screen; frames are (left, top, width, height, minimum, codes)."""
+    bits = max(1, (colours - 1).bit_length())
+    out = bytearray(b"GIF89a" + struct.pack("<HH", width, height) + bytes([0x80 | (bits - 1), 0, 0]))
+    for i in range(1 << bits):
+        out += bytes([(i * 70) % 256, 90, (200 - i) % 256])
+    for left, top, w, h, minimum, codes in frames:
+        out += b"," + struct.pack("<HHHH", left, top, w, h) + b"\x00" + bytes([minimum])
+        for at in range(0, len(codes), 255):
+            block = codes[at:at + 255]
+            out += bytes([len(block)]) + block
+        out += b"\x00"
+    return bytes(out + b";")
+
+
+def lzw_codes(codes, minimum):
+    """Packs codes as a GIF decoder reads them: the code size grows as the table fills."""
+    clear = 1 << minimum
+    size, following, previous = minimum + 1, clear + 2, None
+    acc = nbits = 0
+    out = bytearray()
+    for code in codes:
+        acc |= code << nbits
+        nbits += size
+        while nbits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            nbits -= 8
+        if code == clear:
+            size, following, previous = minimum + 1, clear + 2, None
+            continue
+        if previous is not None and following < 4096:
+            following += 1
+            if following == (1 << size) and size < 12:
+                size += 1
+        previous = code
+    if nbits:
+        out.append(acc & 0xFF)
+    return bytes(out)
+
+
+def one_pixel():
+    """The codes of one pixel of colour 0 with code size 2: clear, 0, end."""
+    return lzw_codes([4, 0, 5], 2)
+
+
+def long_strings(count):
+    """Codes whose strings grow to the table's longest and stay there: count codes of 8-bit
+    LZW after a clear and a literal, each one pixel longer than the one before until the
+    table is full, then the longest again and again (about 4,000 pixels a code)."""
+    codes, following = [256, 0], 258
+    for _ in range(count):
+        if following < 4096:
+            codes.append(following)
+            following += 1
+        else:
+            codes.append(4095)
+    return lzw_codes(codes + [257], 8)
+
+
+def bmp_rle(width, height):
+    """A run-length BMP header claiming width x height pixels, its data only an end mark."""
+    data = b"\x00\x01"
+    table = bytes(4 * 256)
+    offset = 14 + 40 + len(table)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 2835, 2835, 256, 0)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + info + table + data
+
+
+def jpeg_header(width, height):
+    """A JPEG that ends after its frame and scan headers, which say width x height."""
+    sof = b"\xff\xc0" + struct.pack(">HBHHB", 11, 8, height, width, 1) + b"\x01\x11\x00"
+    sos = b"\xff\xda" + struct.pack(">HB", 8, 1) + b"\x01\x00\x00\x3f\x00"
+    return b"\xff\xd8" + sof + sos + b"\x00" * 16 + b"\xff\xd9"
+
+
+# --- The kinds: each returns (script, stock, {file name: bytes or a special}, what).
+# A special is ("folder",), ("fifo",) or ("link", target).
+
+def include_chain():
+    files = {}
+    depth = 40
+    for i in range(1, depth + 1):
+        nxt = [b"$INCLUDE inc%03d.ttt" % (i + 1)] if i < depth else [TRAIN]
+        files["inc%03d.ttt" % i] = text([b"; link %d of the chain" % i] + nxt)
+    script = demo_script() + text([b"$INCLUDE inc001.ttt"])
+    return script, demo_stock(), files, f"a chain of {depth} includes, each including the next"
+
+
+def include_cycle():
+    files = {"a.ttt": text([b"$INCLUDE b.ttt", TRAIN]), "b.ttt": text([b"$INCLUDE a.ttt", b"$INCLUDE case.ttt"])}
+    script = demo_script() + text([b"$INCLUDE a.ttt"])
+    return script, demo_stock(), files, "a.ttt includes b.ttt, which includes a.ttt and the script itself"
+
+
+def include_many():
+    files = {"many%04d.ttt" % i: text([b"; include %d" % i]) for i in range(1500)}
+    script = demo_script() + text([b"$INCLUDE many%04d.ttt" % i for i in range(1500)])
+    return script, demo_stock(), files, "1,500 included files, past the 1,000 one read opens"
+
+
+def big_lines():
+    lines, size = [], 0
+    while size < TEN_MB:
+        lines.append(TRAIN)
+        size += len(TRAIN) + 2
+    return lines
+
+
+def script_10mb():
+    return one_path(big_lines()), demo_stock(), {}, "a scene of one path with 10 MB of train lines"
+
+
+def include_10mb():
+    script = text(SCENE_HEAD + [b"$PATH Y=60;W=E;D=R;SEQ=F;NL", b"$INCLUDE big.ttt", b"$ENDPATH", b"$ENDSCENE"])
+    return script, demo_stock(), {"big.ttt": text(big_lines())}, "a path's lines in an include of 10 MB"
+
+
+def picture_kind(name, data, what):
+    def make():
+        return demo_script(), demo_stock(), {name: data}, what
+    return make
+
+
+def gif_frame_65535():
+    data = gif(200, 60, [(0, 0, 65535, 65535, 8, long_strings(60000))], colours=256)
+    return demo_script(), demo_stock(), {"e40.gif": data}, \
+        "e40.gif: a screen of 200 x 60 with an image of 65535 x 65535 pixels, 60,000 codes of about 4,000 pixels"
+
+
+def gif_10000_frames():
+    frames = [(i % 200, (i // 200) % 60, 1, 1, 2, one_pixel()) for i in range(10000)]
+    return demo_script(), demo_stock(), {"e40.gif": gif(200, 60, frames)}, "e40.gif: 10,000 images of one pixel"
+
+
+def special_picture(name, special, what):
+    def make():
+        return demo_script(), demo_stock(), {name: special}, what
+    return make
+
+
+def options_10000():
+    opts = [b"$OPT K=OPT%05d;N=Option %d;V=1" % (i, i) for i in range(10000)]
+    script = demo_script().replace(b"$STOCK case.stk", text(opts) + b"$STOCK case.stk")
+    return script, demo_stock(), {}, "10,000 options"
+
+
+def vehicles_10000():
+    hundred = b",".join([b"WAGON_BOX"] * 100)
+    lines = [b"$DEFINE HUNDRED=" + hundred, b"M=SIMPLE;C=DIESEL,10000*WAGON_BOX;V=8",
+             b"M=SIMPLE;C=E40," + b",".join([b"HUNDRED"] * 100) + b";V=8"]
+    script = text(SCENE_HEAD[:2] + [lines[0], SCENE_HEAD[2], b"$PATH Y=60;W=E;D=R;SEQ=F;NL"] + lines[1:] +
+                  [b"$ENDPATH", b"$ENDSCENE"])
+    return script, demo_stock(), {}, "lines of 10,000 vehicles, by a count and by a macro of 100 used 100 times"
+
+
+def conditions_10000():
+    opt = [b"$OPT K=DEEP;N=Deep;V=1"]
+    inline = b"{DEEP?" * 1400 + TRAIN + b"}" * 1400  # within the reader's 10,000 characters
+    opened = [b"{DEEP?"] * 10000
+    closed = [b"}"] * 10000
+    script = text(opt + SCENE_HEAD + [b"$PATH Y=60;W=E;D=R;SEQ=F;NL", inline] + opened + [TRAIN] + closed +
+                  [b"$ENDPATH", b"$ENDSCENE"])
+    return script, demo_stock(), {}, "conditions nested 1,400 deep in a line and 10,000 deep over lines"
+
+
+def define_bomb():
+    defs = [b"$DEFINE B0=E40"] + [b"$DEFINE B%d=B%d,B%d" % (i, i - 1, i - 1) for i in range(1, 41)]
+    script = text(SCENE_HEAD[:2] + defs + SCENE_HEAD[2:] + [b"$PATH Y=60;W=E;D=R;SEQ=F;NL", b"M=SIMPLE;C=B40;V=8",
+                                                            b"$ENDPATH", b"$ENDSCENE"])
+    return script, demo_stock(), {}, "$DEFINE B40 doubling B39 down to E40: 2^40 vehicles"
+
+
+def pdef_bomb():
+    defs = [b"%DEF(P0=E40)"] + [b"%%DEF(P%d=%%P%d;,%%P%d;)" % (i, i - 1, i - 1) for i in range(1, 41)]
+    script = text(SCENE_HEAD[:2] + defs + SCENE_HEAD[2:] + [b"$PATH Y=60;W=E;D=R;SEQ=F;NL", b"M=SIMPLE;C=%P40;V=8",
+                                                            b"$ENDPATH", b"$ENDSCENE"])
+    return script, demo_stock(), {}, "%DEF P40 doubling P39 down to E40: 2^40 characters"
+
+
+def paths_2000():
+    lines = list(SCENE_HEAD)
+    for i in range(2000):
+        lines += [b"$PATH Y=%d;W=E;D=R;SEQ=F" % (i % 200), TRAIN, b"$ENDPATH"]
+    return text(lines + [b"$ENDSCENE"]), demo_stock(), {}, "a scene of 2,000 paths"
+
+
+def sections_2000():
+    lines = SCENE_HEAD[:2]
+    for i in range(2000):
+        lines += [b"$SECTION Y=%d;DY=150;SEQ=F" % (i % 400), TRAIN, b"$ENDSECTION"]
+    return text(lines), demo_stock(), {}, "2,000 sections"
+
+
+def lines_10000():
+    lines = SCENE_HEAD[:2] + [b"$SECTION Y=0;DY=400;SEQ=R;AB=10;BL=10"] + [TRAIN + b";TX=%d" % i for i in range(10000)]
+    return text(lines + [b"$ENDSECTION"]), demo_stock(), {}, "a section of 10,000 lines"
+
+
+def defines_100000():
+    defs = [b"$DEFINE D%06d=E40,COACH_A" % i for i in range(100000)]
+    return text(SCENE_HEAD[:2] + defs) + demo_script(), demo_stock(), {}, "100,000 macros defined before the scene"
+
+
+KEYWORDS = ("OPT OPTION OPTCMD OPTSUB OPTEND OPTGDEF INFO MINVER SPLASH HLPWEB URL NOAUTHORS NOCAT NORAIL "
+            "VERSION NOSTOPONMOVE NOSTOPONKEY NOSTOPONCLICK SKIPERR PHASESTEP BGCOLOR WAY INCLUDE INC REQUIRE DEF "
+            "DEFINE MDEF ABOVE ACCEL BELOW BRAKE COPDIST COPSPEED IMGY INITIAL_SPEED MAXLINE MINSPACE RANDOM "
+            "RANDOMIZE SPEED TX TXB TXC TXX TXY USECACHE USEDEFDIR ENV SET CSET SEQ STOCK BACKGROUND "
+            "SECTION POOL GROUP LINE SCENE PATH ENDPATH ENDSCENE ENDLINE ENDGROUP ENDPOOL ENDSECTION PRGV DLLV "
+            "GSCP POLE ERR ERROR EXIT END").split()  # the last ones end the read
+PARAMETERS = ("C C1 C2 C3 D V P B T T1 T2 T3 T4 TE TB A W A1 B1 A2 B2 M TX TXB TXC TXX TXY AB BL DX DY X Y VH BG FG TG "
+              "TBG XG WE WA WT WM WL WR WP CD CV IV NL LC FIN SEQ POOL AP L ML MS").split()
+
+
+# Keywords whose empty value the reader refuses (and so ends the read): put last, one of them.
+REFUSED_EMPTY = set("BACKGROUND BGCOLOR TXB TXC OPT OPTION OPTEND INCLUDE INC REQUIRE ERR ERROR EXIT END ENDPATH "
+                    "ENDSCENE ENDLINE ENDGROUP ENDPOOL ENDSECTION PATH POOL".split())
+
+
+def empty_keywords():
+    taken = [k for k in KEYWORDS if k not in REFUSED_EMPTY]
+    lines = [b"$" + k.encode() for k in taken] + [b"$" + k.encode() + b" " for k in taken]
+    lines += SCENE_HEAD + [b"$PATH", b";".join(p.encode() + b"=" for p in PARAMETERS), b"M=;C=;V=", b"$ENDPATH",
+                           b"$PATH " + b";".join(p.encode() + b"=" for p in PARAMETERS), TRAIN, b"$ENDPATH",
+                           b"$ENDSCENE", b"$ENDSCENE", b"$OPT"]
+    return text(lines), demo_stock(), {}, "every keyword alone and with a blank, every parameter empty"
+
+
+def stock_10000():
+    stock = demo_stock().replace(b"$STOCKCNT 15", b"$STOCKCNT 10015")
+    extra = b"".join(b"V%05d;RE *YOV;G;;e40.gif;[ET:PANTO,21,0]\r\n" % i for i in range(10000))
+    stock = stock.replace(b"$ENDSTOCK", extra + b"$ENDSTOCK", 1)
+    script = demo_script().replace(b"M=SIMPLE;C=E40,6*WAGON", b"M=SIMPLE;C=V09999,V00001,6*WAGON")
+    return script, stock, {}, "the demo stock with 10,000 more vehicles, two of them in a train"
+
+
+KINDS = {
+    "include-chain": include_chain,
+    "include-cycle": include_cycle,
+    "include-1500": include_many,
+    "script-10mb": script_10mb,
+    "include-10mb": include_10mb,
+    "gif-65535-vehicle": picture_kind("e40.gif", b"GIF89a\xff\xff\xff\xff\xf7\x00\x00",
+                                      "e40.gif: a screen of 65535 x 65535 and nothing else, 13 bytes"),
+    "gif-65535-background": picture_kind("demo_land.gif", gif(65535, 65535, [(0, 0, 1, 1, 2, one_pixel())]),
+                                         "demo_land.gif: a screen of 65535 x 65535 and one pixel"),
+    "gif-1x30000": picture_kind("e40.gif", gif(1, 30000, [(0, 0, 1, 1, 2, one_pixel())]), "e40.gif: 1 x 30000"),
+    "gif-0x0": picture_kind("e40.gif", gif(0, 0, [(0, 0, 1, 1, 2, one_pixel())]), "e40.gif: a screen of 0 x 0"),
+    "gif-frame-65535": gif_frame_65535,
+    "gif-10000-frames": gif_10000_frames,
+    "bmp-65535": lambda: (demo_script().replace(b"demo_land.gif:0..100", b"huge.bmp:0..100"), demo_stock(),
+                          {"huge.bmp": bmp_rle(65535, 65535)}, "a background BMP, run-length, of 65535 x 65535"),
+    # The JPEG library reads no side past 65500.
+    "jpeg-60000": lambda: (one_path([TRAIN + b";TG=(huge.jpg:50)"]), demo_stock(),
+                           {"huge.jpg": jpeg_header(60000, 60000)}, "a line's temporary background, a JPEG of 60000 x 60000"),
+    "jpeg-fifo": lambda: (one_path([TRAIN + b";TG=(pipe.jpg:50)"]), demo_stock(), {"pipe.jpg": ("fifo",)},
+                          "a line's temporary background, a JPEG that is a named pipe nobody writes"),
+    "picture-folder": special_picture("e40.gif", ("folder",), "e40.gif is a folder"),
+    "picture-fifo": special_picture("e40.gif", ("fifo",), "e40.gif is a named pipe nobody writes"),
+    "picture-dev-zero": special_picture("demo_land.gif", ("link", "/dev/zero"), "demo_land.gif links to /dev/zero"),
+    "options-10000": options_10000,
+    "vehicles-10000": vehicles_10000,
+    "conditions-10000": conditions_10000,
+    "define-bomb": define_bomb,
+    "pdef-bomb": pdef_bomb,
+    "paths-2000": paths_2000,
+    "sections-2000": sections_2000,
+    "lines-10000": lines_10000,
+    "defines-100000": defines_100000,
+    "empty-keywords": empty_keywords,
+    "stock-10000": stock_10000,
+}
+
+
+# Seconds the sanitizer build takes to read a kind's case before its show runs (10 MB read at
+# about a second in the optimised build, ten times that under the sanitizers): the campaign
+# waits them out before its own seconds, so that the reading is not taken for a busy show.
+READING_SECONDS = {"script-10mb": 20, "include-10mb": 20}
+
+
+def place(folder, name, content):
+    path = os.path.join(folder, name)
+    if os.path.lexists(path):
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        else:
+            os.remove(path)
+    if isinstance(content, bytes):
+        with open(path, "wb") as f:
+            f.write(content)
+    elif content[0] == "folder":
+        os.mkdir(path)
+    elif content[0] == "fifo":
+        os.mkfifo(path)
+    else:
+        os.symlink(content[1], path)
+
+
+def make_kind(kind, folder):
+    """Writes the kind's case into folder; returns what it is."""
+    script, stock, files, what = KINDS[kind]()
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.makedirs(folder)
+    for picture in os.listdir(DEMO):
+        if picture.endswith(".gif"):
+            os.symlink(os.path.join(DEMO, picture), os.path.join(folder, picture))
+    place(folder, "case.ttt", script)
+    place(folder, "case.stk", stock)
+    for name, content in files.items():
+        place(folder, name, content)
+    with open(os.path.join(folder, "what.txt"), "w") as f:
+        f.write(what + "\n")
+    return what
+
+
+def make_kinds(out, kinds):
+    """Writes the named kinds under out; returns [(kind, folder, what)]."""
+    return [(kind, os.path.join(out, kind), make_kind(kind, os.path.join(out, kind))) for kind in kinds]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out")
+    parser.add_argument("--kinds", default=",".join(KINDS), help="comma-separated, default all")
+    args = parser.parse_args()
+    for kind, _, what in make_kinds(args.out, [k for k in args.kinds.split(",") if k]):
+        print(f"{kind}: {what}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
