@@ -127,7 +127,9 @@ TEST_P(RoadEngineErrors, AreLoggedWithTheirNumberAndText) {
     const EngineErrorCase& c = GetParam();
     const std::string stock = road::WriteDemoStockWith("errors.stk", c.stockEntry);
     road::WriteFile("errors.ttt", road::ScriptHead(5, stock) + c.line + "\n");
-    const road::Run run = road::RunScript("errors.ttt", 30, {}, {.stock = stock});
+    road::RunOptions options;
+    options.stock = stock;
+    const road::Run run = road::RunScript("errors.ttt", 30, {}, options);
     EXPECT_GT(road::CountLogLines(run.log, c.logged), 0) << run.log;
     EXPECT_FALSE(std::regex_search(run.log, std::regex("Error -[0-9]+:"))) << "not the code as the engine returns it\n"
                                                                            << run.log;
