@@ -1,0 +1,195 @@
+#include "platform/surface_compose.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+typedef std::uint32_t V4 __attribute__((vector_size(16)));
+
+constexpr std::uint32_t kColour = 0x00FFFFFFu;
+
+V4 Splat(std::uint32_t v) { return V4{v, v, v, v}; }
+V4 Load(const std::uint8_t* p) {
+    V4 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+void Store(std::uint8_t* p, V4 v) { std::memcpy(p, &v, 16); }
+std::uint32_t Load1(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+bool All(V4 m) { return (m[0] & m[1] & m[2] & m[3]) == 0xFFFFFFFFu; }
+
+// Pixels of one row segment that stay the same from row to row: the keyed pieces that lie
+// over it (topmost first) and what lies under them all (the topmost piece without key, or the
+// fill).
+struct Cell {
+    int x0 = 0, x1 = 0;
+    int base = -1;  // piece index, -1 for the fill
+    int first = 0;  // keyed pieces: entries first .. first + count - 1 of the stack list
+    int count = 0;
+};
+
+struct Scratch {
+    std::vector<int> ys, xs, active, stack;
+    std::vector<Cell> cells;
+    std::vector<const std::uint8_t*> rows;
+    std::vector<std::uint32_t> keys;
+};
+
+Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+const std::uint8_t* SourceAt(const ComposePiece& p, int x, int y) {
+    return p.source + static_cast<std::ptrdiff_t>(y - p.y) * p.stride + static_cast<std::ptrdiff_t>(x - p.x) * 4;
+}
+
+void FillRow(std::uint8_t* d, int n, std::uint32_t value) {
+    const V4 v = Splat(value);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) Store(d + i * 4, v);
+    for (; i < n; ++i) std::memcpy(d + i * 4, &value, 4);
+}
+
+void CopyRow(std::uint8_t* d, const std::uint8_t* s, int n) {
+    const V4 mask = Splat(kColour);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const V4 a = Load(s + i * 4) & mask;
+        const V4 b = Load(s + i * 4 + 16) & mask;
+        Store(d + i * 4, a);
+        Store(d + i * 4 + 16, b);
+    }
+    for (; i < n; ++i) {
+        const std::uint32_t v = Load1(s + i * 4) & kColour;
+        std::memcpy(d + i * 4, &v, 4);
+    }
+}
+
+// The keyed pieces' rows (topmost first) over base (a row, or null for the fill).
+void KeyedRow(std::uint8_t* d, int n, const std::uint8_t* const* rows, const std::uint32_t* keys, int count,
+              const std::uint8_t* base, std::uint32_t fill) {
+    const V4 mask = Splat(kColour);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
+        V4 s = Load(rows[0] + at) & mask;
+        V4 done = (V4)(s != Splat(keys[0]));
+        V4 out = s & done;
+        if (!All(done)) {
+            for (int j = 1; j < count; ++j) {
+                s = Load(rows[j] + at) & mask;
+                const V4 shows = (V4)(s != Splat(keys[j])) & ~done;
+                out |= s & shows;
+                done |= shows;
+                if (All(done)) break;
+            }
+            if (!All(done)) out |= (base != nullptr ? Load(base + at) & mask : Splat(fill)) & ~done;
+        }
+        Store(d + at, out);
+    }
+    for (; i < n; ++i) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
+        std::uint32_t v = base != nullptr ? Load1(base + at) & kColour : fill;
+        for (int j = 0; j < count; ++j) {
+            const std::uint32_t s = Load1(rows[j] + at) & kColour;
+            if (s != keys[j]) {
+                v = s;
+                break;
+            }
+        }
+        std::memcpy(d + at, &v, 4);
+    }
+}
+
+void SortUnique(std::vector<int>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+}  // namespace
+
+void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std::uint32_t fill,
+                 const ComposePiece* pieces, int count) {
+    if (width <= 0 || height <= 0) return;
+    fill &= kColour;
+    Scratch& s = scratch();
+    // The rectangle is cut into bands at every piece's top and bottom, and each band into cells
+    // at every side of the pieces that cross it: inside a cell the same pieces lie over every
+    // pixel, in the same order.
+    s.ys.assign({y, y + height});
+    for (int i = 0; i < count; ++i) {
+        const ComposePiece& p = pieces[i];
+        if (p.width <= 0 || p.height <= 0) continue;
+        s.ys.push_back(std::clamp(p.y, y, y + height));
+        s.ys.push_back(std::clamp(p.y + p.height, y, y + height));
+    }
+    SortUnique(s.ys);
+    for (std::size_t band = 0; band + 1 < s.ys.size(); ++band) {
+        const int y0 = s.ys[band];
+        const int y1 = s.ys[band + 1];
+        s.active.clear();
+        s.xs.assign({x, x + width});
+        for (int i = 0; i < count; ++i) {
+            const ComposePiece& p = pieces[i];
+            if (p.width <= 0 || p.height <= 0 || p.y > y0 || p.y + p.height < y1) continue;
+            s.active.push_back(i);
+            s.xs.push_back(std::clamp(p.x, x, x + width));
+            s.xs.push_back(std::clamp(p.x + p.width, x, x + width));
+        }
+        SortUnique(s.xs);
+        s.cells.clear();
+        s.stack.clear();
+        for (std::size_t k = 0; k + 1 < s.xs.size(); ++k) {
+            Cell c;
+            c.x0 = s.xs[k];
+            c.x1 = s.xs[k + 1];
+            c.first = static_cast<int>(s.stack.size());
+            for (auto a = s.active.rbegin(); a != s.active.rend(); ++a) {
+                const ComposePiece& p = pieces[*a];
+                if (p.x > c.x0 || p.x + p.width < c.x1) continue;
+                if (!p.keyed) {
+                    c.base = *a;
+                    break;
+                }
+                s.stack.push_back(*a);
+            }
+            c.count = static_cast<int>(s.stack.size()) - c.first;
+            s.cells.push_back(c);
+        }
+        for (int row = y0; row < y1; ++row) {
+            std::uint8_t* line = dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride;
+            for (const Cell& c : s.cells) {
+                std::uint8_t* d = line + static_cast<std::ptrdiff_t>(c.x0) * 4;
+                const int n = c.x1 - c.x0;
+                const std::uint8_t* base = c.base >= 0 ? SourceAt(pieces[c.base], c.x0, row) : nullptr;
+                if (c.count == 0) {
+                    if (base != nullptr) {
+                        CopyRow(d, base, n);
+                    } else {
+                        FillRow(d, n, fill);
+                    }
+                    continue;
+                }
+                s.rows.resize(static_cast<std::size_t>(c.count));
+                s.keys.resize(static_cast<std::size_t>(c.count));
+                for (int j = 0; j < c.count; ++j) {
+                    const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
+                    s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, row);
+                    s.keys[static_cast<std::size_t>(j)] = p.key & kColour;
+                }
+                KeyedRow(d, n, s.rows.data(), s.keys.data(), c.count, base, fill);
+            }
+        }
+    }
+}
+
+}  // namespace plat
