@@ -313,39 +313,28 @@ Compositor::ScreenRect Compositor::onScreen(const DirtyRect& r) const {
 
 void Compositor::flushDirectDraw(const DirtyRect& r) {
     const auto [rx, ry, rw, rh] = onScreen(r);
-    const uint32_t bg = frame.backgroundPixel;
     const int32_t n = collect(paintOps_, paintOpCount_, r, scratch_);
-    auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h, int32_t site) {
-        lv::FillSurface(0, x, y, w, h, bg, 0, site);
-        tally.fillPixels += area(w, h);
-        ++tally.calls;
-    };
-    int32_t p = 0;
+    // The rectangle in the background colour, the first piece copied without key when it is
+    // opaque (it hides what lies below it) and every other piece with its source's key: one
+    // call that writes each pixel once, the topmost piece that shows there, instead of a fill
+    // and a copy for each piece.
+    layers_.resize(static_cast<size_t>(std::max(n, 1)));
     for (int32_t k = 0; k < n; ++k) {
         const PaintOp& op = paintOps_[static_cast<size_t>(scratch_[static_cast<size_t>(k)])];
         const DirtyRect c = clipped(op, r);
-        const int32_t cx = add(originX_, c.Left);
-        const int32_t cy = sub(originY_, c.Top);
-        const int32_t cw = c.Right - c.Left;
-        const int32_t ch = c.Top - c.Bottom;
-        if (p == 0) {
-            if (op.Transparent != 0) {
-                fill(rx, ry, rw, rh, 16005);
-                p = 1;
-            } else {
-                if (c.Top < r.Top) fill(rx, ry, rw, r.Top - c.Top, 16006);
-                if (c.Bottom > r.Bottom) fill(rx, sub(originY_, c.Bottom), rw, c.Bottom - r.Bottom, 16007);
-                if (c.Left > r.Left) fill(rx, cy, c.Left - r.Left, ch, 16008);
-                if (c.Right < r.Right) fill(add(originX_, c.Right), cy, r.Right - c.Right, ch, 16009);
-            }
-        }
-        const int32_t sx = add(op.SourceX, c.Left - op.Left);
-        const int32_t sy = sub(op.SourceYBase, c.Top);
-        lv::DDBlt(0, cx, cy, cw, ch, static_cast<LvHandle>(op.SourceSurface), sx, sy, p, 11001);
-        tallyCopy(op, area(cw, ch), p != 0);
-        p = 1;
+        const bool keyed = k > 0 || op.Transparent != 0;
+        layers_[static_cast<size_t>(k)] = LvComposeLayer{static_cast<LvHandle>(op.SourceSurface),
+                                                         add(originX_, c.Left),
+                                                         sub(originY_, c.Top),
+                                                         c.Right - c.Left,
+                                                         c.Top - c.Bottom,
+                                                         add(op.SourceX, c.Left - op.Left),
+                                                         sub(op.SourceYBase, c.Top),
+                                                         keyed ? 1 : 0};
     }
-    if (p == 0) fill(rx, ry, rw, rh, 16010);
+    lv::DDCompose(0, rx, ry, rw, rh, frame.backgroundPixel, layers_.data(), n, 11001);
+    tally.composedPixels += area(rw, rh);
+    ++tally.calls;
 }
 
 void Compositor::fillAround(BlitList& list, int32_t destDc, const DirtyRect& r, const DirtyRect& c, int32_t firstTag) {

@@ -170,7 +170,8 @@ private:
     std::vector<int32_t> mergeRows_;
     std::vector<std::pair<int32_t, int32_t>> mergeRuns_;
 
-    std::vector<int32_t> scratch_;  // indices of the paint operations collected for one rectangle
+    std::vector<int32_t> scratch_;        // indices of the paint operations collected for one rectangle
+    std::vector<LvComposeLayer> layers_;  // the pieces of one rectangle under DirectDraw
 };
 
 }  // namespace yov
