@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -19,12 +23,21 @@ V4 Load(const std::uint8_t* p) {
     return v;
 }
 void Store(std::uint8_t* p, V4 v) { std::memcpy(p, &v, 16); }
+// Whether any lane of a comparison's result is set.
+bool Any(V4 m) {
+#if defined(__SSE2__)
+    __m128i v;
+    std::memcpy(&v, &m, 16);
+    return _mm_movemask_epi8(v) != 0;
+#else
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
 std::uint32_t Load1(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
-bool All(V4 m) { return (m[0] & m[1] & m[2] & m[3]) == 0xFFFFFFFFu; }
 
 // Pixels of one row segment that stay the same from row to row: the keyed pieces that lie
 // over it (topmost first) and what lies under them all (the topmost piece without key, or the
@@ -41,6 +54,7 @@ struct Scratch {
     std::vector<Cell> cells;
     std::vector<const std::uint8_t*> rows;
     std::vector<std::uint32_t> keys;
+    std::vector<std::ptrdiff_t> strides;
 };
 
 Scratch& scratch() {
@@ -74,25 +88,55 @@ void CopyRow(std::uint8_t* d, const std::uint8_t* s, int n) {
     }
 }
 
-// The keyed pieces' rows (topmost first) over base (a row, or null for the fill).
+// One keyed piece over base (a row, or null for the fill): the piece where its pixel is not the
+// key. What lies under a group of four pixels that all show is not read: most of a vehicle is.
+void KeyedRow1(std::uint8_t* d, int n, const std::uint8_t* top, std::uint32_t key, const std::uint8_t* base,
+               std::uint32_t fill) {
+    const V4 mask = Splat(kColour);
+    const V4 keys = Splat(key);
+    const V4 fills = Splat(fill);
+    int i = 0;
+    const auto four = [&](std::ptrdiff_t at) {
+        const V4 s = Load(top + at) & mask;
+        const V4 hidden = (V4)(s == keys);
+        if (!Any(hidden)) {
+            Store(d + at, s);
+            return;
+        }
+        const V4 under = base != nullptr ? Load(base + at) & mask : fills;
+        Store(d + at, (s & ~hidden) | (under & hidden));
+    };
+    for (; i + 8 <= n; i += 8) {
+        four(static_cast<std::ptrdiff_t>(i) * 4);
+        four(static_cast<std::ptrdiff_t>(i) * 4 + 16);
+    }
+    for (; i + 4 <= n; i += 4) four(static_cast<std::ptrdiff_t>(i) * 4);
+    for (; i < n; ++i) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
+        const std::uint32_t s = Load1(top + at) & kColour;
+        const std::uint32_t v = s != key ? s : base != nullptr ? Load1(base + at) & kColour : fill;
+        std::memcpy(d + at, &v, 4);
+    }
+}
+
+// The keyed pieces' rows (topmost first) over base (a row, or null for the fill), bottom up:
+// each piece replaces what lies under it where its pixel is not the key.
 void KeyedRow(std::uint8_t* d, int n, const std::uint8_t* const* rows, const std::uint32_t* keys, int count,
               const std::uint8_t* base, std::uint32_t fill) {
+    if (count == 1) {
+        KeyedRow1(d, n, rows[0], keys[0], base, fill);
+        return;
+    }
     const V4 mask = Splat(kColour);
+    const V4 fills = Splat(fill);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
-        V4 s = Load(rows[0] + at) & mask;
-        V4 done = (V4)(s != Splat(keys[0]));
-        V4 out = s & done;
-        if (!All(done)) {
-            for (int j = 1; j < count; ++j) {
-                s = Load(rows[j] + at) & mask;
-                const V4 shows = (V4)(s != Splat(keys[j])) & ~done;
-                out |= s & shows;
-                done |= shows;
-                if (All(done)) break;
-            }
-            if (!All(done)) out |= (base != nullptr ? Load(base + at) & mask : Splat(fill)) & ~done;
+        V4 out = base != nullptr ? Load(base + at) & mask : fills;
+        for (int j = count - 1; j >= 0; --j) {
+            const V4 s = Load(rows[j] + at) & mask;
+            const V4 hidden = (V4)(s == Splat(keys[j]));
+            out = (s & ~hidden) | (out & hidden);
         }
         Store(d + at, out);
     }
@@ -165,28 +209,46 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
             c.count = static_cast<int>(s.stack.size()) - c.first;
             s.cells.push_back(c);
         }
-        for (int row = y0; row < y1; ++row) {
-            std::uint8_t* line = dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride;
-            for (const Cell& c : s.cells) {
-                std::uint8_t* d = line + static_cast<std::ptrdiff_t>(c.x0) * 4;
-                const int n = c.x1 - c.x0;
-                const std::uint8_t* base = c.base >= 0 ? SourceAt(pieces[c.base], c.x0, row) : nullptr;
-                if (c.count == 0) {
+        // A cell at a time, row after row: each source is read down its rows, as a copy would.
+        for (const Cell& c : s.cells) {
+            const int n = c.x1 - c.x0;
+            std::uint8_t* d =
+                dst.top + static_cast<std::ptrdiff_t>(y0) * dst.stride + static_cast<std::ptrdiff_t>(c.x0) * 4;
+            const ComposePiece* under = c.base >= 0 ? &pieces[c.base] : nullptr;
+            const std::uint8_t* base = under != nullptr ? SourceAt(*under, c.x0, y0) : nullptr;
+            const std::ptrdiff_t baseStride = under != nullptr ? under->stride : 0;
+            if (c.count == 0) {
+                for (int row = y0; row < y1; ++row, d += dst.stride, base += baseStride) {
                     if (base != nullptr) {
                         CopyRow(d, base, n);
                     } else {
                         FillRow(d, n, fill);
                     }
-                    continue;
                 }
-                s.rows.resize(static_cast<std::size_t>(c.count));
-                s.keys.resize(static_cast<std::size_t>(c.count));
-                for (int j = 0; j < c.count; ++j) {
-                    const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
-                    s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, row);
-                    s.keys[static_cast<std::size_t>(j)] = p.key & kColour;
+                continue;
+            }
+            s.rows.resize(static_cast<std::size_t>(c.count));
+            s.keys.resize(static_cast<std::size_t>(c.count));
+            s.strides.resize(static_cast<std::size_t>(c.count));
+            for (int j = 0; j < c.count; ++j) {
+                const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
+                s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, y0);
+                s.keys[static_cast<std::size_t>(j)] = p.key & kColour;
+                s.strides[static_cast<std::size_t>(j)] = p.stride;
+            }
+            if (c.count == 1) {
+                const std::uint8_t* top = s.rows[0];
+                const std::ptrdiff_t topStride = s.strides[0];
+                const std::uint32_t key = s.keys[0];
+                for (int row = y0; row < y1; ++row, d += dst.stride, top += topStride, base += baseStride) {
+                    KeyedRow1(d, n, top, key, base, fill);
                 }
+                continue;
+            }
+            for (int row = y0; row < y1; ++row, d += dst.stride, base += baseStride) {
                 KeyedRow(d, n, s.rows.data(), s.keys.data(), c.count, base, fill);
+                for (int j = 0; j < c.count; ++j)
+                    s.rows[static_cast<std::size_t>(j)] += s.strides[static_cast<std::size_t>(j)];
             }
         }
     }
