@@ -28,8 +28,8 @@ struct ComposePiece {
     const std::uint8_t* source = nullptr;  // the source pixel drawn at (x, y)
     std::ptrdiff_t stride = 0;             // of the source
     int x = 0, y = 0, width = 0, height = 0;
-    bool keyed = false;      // source pixels equal to key do not show
-    std::uint32_t key = 0;   // 0x00RRGGBB
+    bool keyed = false;     // source pixels equal to key do not show
+    std::uint32_t key = 0;  // 0x00RRGGBB
 };
 
 // Composes the rectangle (x, y, width, height), which lies inside dst, from the pieces (bottom

@@ -69,22 +69,56 @@ TEST(SurfaceCompose, LeavesWhatAFillAndACopyForEachPieceLeave) {
     // Sources: 0 "rgb/mcy" without key; 1 "kr/rk" keyed on 'k'; 2 "kkkk" keyed on 'k'.
     const Case cases[] = {
         {"no pieces: the colour", 1, 0, 3, 2, {}, {"wbbbw", "wbbbw", "wwwww"}},
-        {"a keyed piece shows where it is not the key", 0, 0, 2, 2, {{1, 0, 0, 2, 2, 0, 0, kKey}},
+        {"a keyed piece shows where it is not the key",
+         0,
+         0,
+         2,
+         2,
+         {{1, 0, 0, 2, 2, 0, 0, kKey}},
          {"brwww", "rbwww", "wwwww"}},
-        {"without the key flag the key colour is copied", 0, 0, 2, 2, {{1, 0, 0, 2, 2, 0, 0, 0}},
+        {"without the key flag the key colour is copied",
+         0,
+         0,
+         2,
+         2,
+         {{1, 0, 0, 2, 2, 0, 0, 0}},
          {"krwww", "rkwww", "wwwww"}},
-        {"an opaque piece hides the pieces below it", 0, 0, 3, 2,
-         {{1, 0, 0, 2, 2, 0, 0, kKey}, {0, 0, 0, 3, 2, 0, 0, 0}}, {"rgbww", "mcyww", "wwwww"}},
-        {"the key of the piece on top lets the one below show", 0, 0, 3, 2,
-         {{0, 0, 0, 3, 2, 0, 0, 0}, {1, 1, 0, 2, 2, 0, 0, kKey}}, {"rgrww", "mryww", "wwwww"}},
-        {"a piece that shows nowhere", 0, 0, 4, 1, {{0, 0, 0, 3, 1, 0, 0, 0}, {2, 0, 0, 4, 1, 0, 0, kKey}},
+        {"an opaque piece hides the pieces below it",
+         0,
+         0,
+         3,
+         2,
+         {{1, 0, 0, 2, 2, 0, 0, kKey}, {0, 0, 0, 3, 2, 0, 0, 0}},
+         {"rgbww", "mcyww", "wwwww"}},
+        {"the key of the piece on top lets the one below show",
+         0,
+         0,
+         3,
+         2,
+         {{0, 0, 0, 3, 2, 0, 0, 0}, {1, 1, 0, 2, 2, 0, 0, kKey}},
+         {"rgrww", "mryww", "wwwww"}},
+        {"a piece that shows nowhere",
+         0,
+         0,
+         4,
+         1,
+         {{0, 0, 0, 3, 1, 0, 0, 0}, {2, 0, 0, 4, 1, 0, 0, kKey}},
          {"rgbbw", "wwwww", "wwwww"}},
-        {"pieces are cut to the rectangle", 1, 1, 2, 2, {{0, 0, 0, 3, 2, 0, 0, 0}},
-         {"wwwww", "wcyww", "wbbww"}},
+        {"pieces are cut to the rectangle", 1, 1, 2, 2, {{0, 0, 0, 3, 2, 0, 0, 0}}, {"wwwww", "wcyww", "wbbww"}},
         {"pieces are cut to their source", 2, 0, 3, 3, {{0, 2, 0, 3, 3, 1, 1, 0}}, {"wwcyb", "wwbbb", "wwbbb"}},
-        {"a piece with a refused source is left out", 0, 0, 2, 1, {{-1, 0, 0, 2, 1, 0, 0, 0}},
+        {"a piece with a refused source is left out",
+         0,
+         0,
+         2,
+         1,
+         {{-1, 0, 0, 2, 1, 0, 0, 0}},
          {"bbwww", "wwwww", "wwwww"}},
-        {"the rectangle is cut to the destination", 3, 1, 9, 9, {{0, 3, 1, 3, 2, 0, 0, 0}},
+        {"the rectangle is cut to the destination",
+         3,
+         1,
+         9,
+         9,
+         {{0, 3, 1, 3, 2, 0, 0, 0}},
          {"wwwww", "wwwrg", "wwwmc"}},
         {"far outside", INT_MIN, INT_MIN, INT_MAX, INT_MAX, {{0, 0, 0, 3, 2, 0, 0, 0}}, {"wwwww", "wwwww", "wwwww"}},
     };
@@ -158,8 +192,8 @@ TEST(SurfaceCompose, RandomStacksMatchTheFillAndTheCopies) {
         const int count = pick(0, 7);
         for (int i = 0; i < count; ++i) {
             const int s = pick(0, sourceCount - 1);
-            const ComposeLayer l{0, pick(-6, 46), pick(-6, 16), pick(0, 30), pick(0, 12), pick(-3, 20), pick(-3, 8),
-                                 pick(0, 2) == 0 ? 0u : kKey};
+            const ComposeLayer l{0,           pick(-6, 46), pick(-6, 16), pick(0, 30),
+                                 pick(0, 12), pick(-3, 20), pick(-3, 8),  pick(0, 2) == 0 ? 0u : kKey};
             layersOne.push_back(l);
             layersOne.back().source = sourcesOne[static_cast<size_t>(s)];
             layersCopies.push_back(l);
@@ -179,8 +213,8 @@ TEST(SurfaceCompose, RandomStacksMatchTheFillAndTheCopies) {
         const plat::PixelAccess b = Pixels(copies, dstCopies);
         for (int row = 0; row < a.height; ++row) {
             ASSERT_EQ(std::memcmp(a.topRow + a.stride * row, b.topRow + b.stride * row, 4 * a.width), 0)
-                << "row " << row << " of the rectangle " << x << "," << y << " " << w << "x" << h << " with "
-                << count << " pieces";
+                << "row " << row << " of the rectangle " << x << "," << y << " " << w << "x" << h << " with " << count
+                << " pieces";
         }
     }
 }
