@@ -54,7 +54,6 @@ struct Scratch {
     std::vector<Cell> cells;
     std::vector<const std::uint8_t*> rows;
     std::vector<std::uint32_t> keys;
-    std::vector<std::ptrdiff_t> strides;
 };
 
 Scratch& scratch() {
@@ -210,45 +209,49 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
             s.cells.push_back(c);
         }
         // A cell at a time, row after row: each source is read down its rows, as a copy would.
+        const int rows = y1 - y0;
         for (const Cell& c : s.cells) {
             const int n = c.x1 - c.x0;
-            std::uint8_t* d =
+            std::uint8_t* const d =
                 dst.top + static_cast<std::ptrdiff_t>(y0) * dst.stride + static_cast<std::ptrdiff_t>(c.x0) * 4;
             const ComposePiece* under = c.base >= 0 ? &pieces[c.base] : nullptr;
-            const std::uint8_t* base = under != nullptr ? SourceAt(*under, c.x0, y0) : nullptr;
-            const std::ptrdiff_t baseStride = under != nullptr ? under->stride : 0;
+            const std::uint8_t* const base = under != nullptr ? SourceAt(*under, c.x0, y0) : nullptr;
+            // Row r of the cell in the destination and under it.
+            const auto at = [&](int r) { return d + static_cast<std::ptrdiff_t>(r) * dst.stride; };
+            const auto below = [&](int r) {
+                return base != nullptr ? base + static_cast<std::ptrdiff_t>(r) * under->stride : nullptr;
+            };
             if (c.count == 0) {
-                for (int row = y0; row < y1; ++row, d += dst.stride, base += baseStride) {
+                for (int r = 0; r < rows; ++r) {
                     if (base != nullptr) {
-                        CopyRow(d, base, n);
+                        CopyRow(at(r), below(r), n);
                     } else {
-                        FillRow(d, n, fill);
+                        FillRow(at(r), n, fill);
                     }
+                }
+                continue;
+            }
+            if (c.count == 1) {
+                const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first)]];
+                const std::uint8_t* const top = SourceAt(p, c.x0, y0);
+                for (int r = 0; r < rows; ++r) {
+                    KeyedRow1(at(r), n, top + static_cast<std::ptrdiff_t>(r) * p.stride, p.key & kColour, below(r),
+                              fill);
                 }
                 continue;
             }
             s.rows.resize(static_cast<std::size_t>(c.count));
             s.keys.resize(static_cast<std::size_t>(c.count));
-            s.strides.resize(static_cast<std::size_t>(c.count));
             for (int j = 0; j < c.count; ++j) {
-                const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
-                s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, y0);
-                s.keys[static_cast<std::size_t>(j)] = p.key & kColour;
-                s.strides[static_cast<std::size_t>(j)] = p.stride;
+                s.keys[static_cast<std::size_t>(j)] =
+                    pieces[s.stack[static_cast<std::size_t>(c.first + j)]].key & kColour;
             }
-            if (c.count == 1) {
-                const std::uint8_t* top = s.rows[0];
-                const std::ptrdiff_t topStride = s.strides[0];
-                const std::uint32_t key = s.keys[0];
-                for (int row = y0; row < y1; ++row, d += dst.stride, top += topStride, base += baseStride) {
-                    KeyedRow1(d, n, top, key, base, fill);
+            for (int r = 0; r < rows; ++r) {
+                for (int j = 0; j < c.count; ++j) {
+                    const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
+                    s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, y0 + r);
                 }
-                continue;
-            }
-            for (int row = y0; row < y1; ++row, d += dst.stride, base += baseStride) {
-                KeyedRow(d, n, s.rows.data(), s.keys.data(), c.count, base, fill);
-                for (int j = 0; j < c.count; ++j)
-                    s.rows[static_cast<std::size_t>(j)] += s.strides[static_cast<std::size_t>(j)];
+                KeyedRow(at(r), n, s.rows.data(), s.keys.data(), c.count, below(r), fill);
             }
         }
     }
