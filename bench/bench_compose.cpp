@@ -1,12 +1,15 @@
 // A frame of the busy scene's kind composed on a 1920 x 1080 page: seventy dirty rectangles a
 // frame, each a train of four vehicles (keyed pictures with transparent corners, roof edges and
-// wheel gaps) over the scene's picture, some of them under the train of the track above. Two
-// ways: one Compose call a rectangle, and the fill and one copy a piece that the compositor
-// made before. "x_copies" is the first's time per frame divided by the second's in the same run.
+// wheel gaps) over the scene's picture, under another train of the same track for most of its
+// length, a quarter of them also under the train of the track above. Two ways: one Compose call
+// a rectangle, and the fill and one copy a piece that the compositor made before, each frame
+// started with cold caches. "x_copies" is the first's time per frame divided by the second's in
+// the same run.
 #include "platform/surfaces.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -75,6 +78,14 @@ struct Scene {
                 r.layers.push_back({vehicles[static_cast<size_t>((i + v) % 16)], r.x + 2 + v * kVehicleWidth, r.y,
                                     kVehicleWidth, kVehicleHeight, 0, 0, SURFACE_SRCCOLORKEY});
             }
+            // Two trains of one track meet: another train over this one, 100 columns on.
+            for (int v = 0; v < 4; ++v) {
+                const int left = r.x + 100 + v * kVehicleWidth;
+                const int width = std::min(kVehicleWidth, r.x + r.w - left);
+                if (width <= 0) break;
+                r.layers.push_back({vehicles[static_cast<size_t>((i + v + 9) % 16)], left, r.y, width, kVehicleHeight,
+                                    0, 0, SURFACE_SRCCOLORKEY});
+            }
             if (i % 4 == 0) {
                 // The train above reaches 6 rows into this one.
                 for (int v = 0; v < 3; ++v) {
@@ -111,30 +122,47 @@ Scene& scene() {
     return s;
 }
 
+// The show draws a frame every 20 ms while the X server, the window system and other programs
+// run: its pictures are no longer in the caches when the next frame comes. Reading a buffer
+// larger than the caches between frames puts the benchmark's frame in the same place.
+void Evict() {
+    static std::vector<std::uint8_t> big(std::size_t{64} << 20, 1);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < big.size(); i += 64) sum += big[i];
+    benchmark::DoNotOptimize(sum);
+}
+
 double g_copiesNs = 0;
 
 void BM_FrameByCopies(benchmark::State& state) {
     Scene& s = scene();
-    const auto start = std::chrono::steady_clock::now();
+    double ns = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        Evict();
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
         s.Copies();
         benchmark::ClobberMemory();
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
     }
-    g_copiesNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                 static_cast<double>(state.iterations());
+    g_copiesNs = ns / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameByCopies)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameComposed(benchmark::State& state) {
     Scene& s = scene();
-    const auto start = std::chrono::steady_clock::now();
+    double ns = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        Evict();
+        state.ResumeTiming();
+        const auto begin = std::chrono::steady_clock::now();
         s.Compose();
         benchmark::ClobberMemory();
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-    if (g_copiesNs > 0) state.counters["x_copies"] = ns / g_copiesNs;
+    if (g_copiesNs > 0) state.counters["x_copies"] = ns / static_cast<double>(state.iterations()) / g_copiesNs;
 }
 BENCHMARK(BM_FrameComposed)->Unit(benchmark::kMicrosecond);
 

@@ -39,28 +39,6 @@ std::uint32_t Load1(const std::uint8_t* p) {
     return v;
 }
 
-// Pixels of one row segment that stay the same from row to row: the keyed pieces that lie
-// over it (topmost first) and what lies under them all (the topmost piece without key, or the
-// fill).
-struct Cell {
-    int x0 = 0, x1 = 0;
-    int base = -1;  // piece index, -1 for the fill
-    int first = 0;  // keyed pieces: entries first .. first + count - 1 of the stack list
-    int count = 0;
-};
-
-struct Scratch {
-    std::vector<int> ys, xs, active, stack;
-    std::vector<Cell> cells;
-    std::vector<const std::uint8_t*> rows;
-    std::vector<std::uint32_t> keys;
-};
-
-Scratch& scratch() {
-    thread_local Scratch s;
-    return s;
-}
-
 const std::uint8_t* SourceAt(const ComposePiece& p, int x, int y) {
     return p.source + static_cast<std::ptrdiff_t>(y - p.y) * p.stride + static_cast<std::ptrdiff_t>(x - p.x) * 4;
 }
@@ -118,8 +96,9 @@ void KeyedRow1(std::uint8_t* d, int n, const std::uint8_t* top, std::uint32_t ke
     }
 }
 
-// The keyed pieces' rows (topmost first) over base (a row, or null for the fill), bottom up:
-// each piece replaces what lies under it where its pixel is not the key.
+// The keyed pieces' rows (topmost first) over base (a row, or null for the fill): each group of
+// four pixels takes the topmost piece that shows there; the pieces below a group whose pixels
+// have all found theirs are not read, nor is base.
 void KeyedRow(std::uint8_t* d, int n, const std::uint8_t* const* rows, const std::uint32_t* keys, int count,
               const std::uint8_t* base, std::uint32_t fill) {
     if (count == 1) {
@@ -131,40 +110,50 @@ void KeyedRow(std::uint8_t* d, int n, const std::uint8_t* const* rows, const std
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
-        V4 out = base != nullptr ? Load(base + at) & mask : fills;
-        for (int j = count - 1; j >= 0; --j) {
+        V4 out = Load(rows[0] + at) & mask;
+        V4 open = (V4)(out == Splat(keys[0]));  // lanes still looking for their piece
+        for (int j = 1; j < count && Any(open); ++j) {
             const V4 s = Load(rows[j] + at) & mask;
-            const V4 hidden = (V4)(s == Splat(keys[j]));
-            out = (s & ~hidden) | (out & hidden);
+            const V4 shows = (V4)(s != Splat(keys[j])) & open;
+            out = (out & ~shows) | (s & shows);
+            open &= ~shows;
+        }
+        if (Any(open)) {
+            const V4 under = base != nullptr ? Load(base + at) & mask : fills;
+            out = (out & ~open) | (under & open);
         }
         Store(d + at, out);
     }
     for (; i < n; ++i) {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
-        std::uint32_t v = base != nullptr ? Load1(base + at) & kColour : fill;
-        for (int j = 0; j < count; ++j) {
-            const std::uint32_t s = Load1(rows[j] + at) & kColour;
-            if (s != keys[j]) {
-                v = s;
-                break;
-            }
+        std::uint32_t v = 0;
+        int j = 0;
+        for (; j < count; ++j) {
+            v = Load1(rows[j] + at) & kColour;
+            if (v != keys[j]) break;
         }
+        if (j == count) v = base != nullptr ? Load1(base + at) & kColour : fill;
         std::memcpy(d + at, &v, 4);
     }
 }
 
+// The edges of a rectangle's pieces: a few, most of them in order already.
 void SortUnique(std::vector<int>& v) {
-    std::sort(v.begin(), v.end());
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const int e = v[i];
+        std::size_t j = i;
+        for (; j > 0 && v[j - 1] > e; --j) v[j] = v[j - 1];
+        v[j] = e;
+    }
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
 }  // namespace
 
 void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std::uint32_t fill,
-                 const ComposePiece* pieces, int count) {
+                 const ComposePiece* pieces, int count, ComposeWork& s) {
     if (width <= 0 || height <= 0) return;
     fill &= kColour;
-    Scratch& s = scratch();
     // The rectangle is cut into bands at every piece's top and bottom, and each band into cells
     // at every side of the pieces that cross it: inside a cell the same pieces lie over every
     // pixel, in the same order.
@@ -192,7 +181,7 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
         s.cells.clear();
         s.stack.clear();
         for (std::size_t k = 0; k + 1 < s.xs.size(); ++k) {
-            Cell c;
+            ComposeCell c;
             c.x0 = s.xs[k];
             c.x1 = s.xs[k + 1];
             c.first = static_cast<int>(s.stack.size());
@@ -210,7 +199,7 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
         }
         // A cell at a time, row after row: each source is read down its rows, as a copy would.
         const int rows = y1 - y0;
-        for (const Cell& c : s.cells) {
+        for (const ComposeCell& c : s.cells) {
             const int n = c.x1 - c.x0;
             std::uint8_t* const d =
                 dst.top + static_cast<std::ptrdiff_t>(y0) * dst.stride + static_cast<std::ptrdiff_t>(c.x0) * 4;

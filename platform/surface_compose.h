@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 
@@ -32,11 +33,28 @@ struct ComposePiece {
     std::uint32_t key = 0;  // 0x00RRGGBB
 };
 
+// A row segment of the composed rectangle that stays the same from row to row: the keyed
+// pieces that lie over it (topmost first) and what lies under them all (the topmost piece
+// without key, or the fill).
+struct ComposeCell {
+    int x0 = 0, x1 = 0;
+    int base = -1;  // piece index, -1 for the fill
+    int first = 0;  // keyed pieces: entries first .. first + count - 1 of the stack list
+    int count = 0;
+};
+
+// ComposeRect's work lists, kept by the caller: after the first calls nothing is allocated.
+struct ComposeWork {
+    std::vector<int> ys, xs, active, stack;
+    std::vector<ComposeCell> cells;
+    std::vector<const std::uint8_t*> rows;
+    std::vector<std::uint32_t> keys;
+};
+
 // Composes the rectangle (x, y, width, height), which lies inside dst, from the pieces (bottom
 // first, each inside the rectangle) over the colour fill. The pieces' sources must not share
-// memory with the rectangle. Work lists are kept per thread: after the first calls nothing is
-// allocated.
+// memory with the rectangle.
 void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std::uint32_t fill,
-                 const ComposePiece* pieces, int count);
+                 const ComposePiece* pieces, int count, ComposeWork& work);
 
 }  // namespace plat

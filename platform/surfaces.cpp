@@ -471,7 +471,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
         return result;
     }
     ComposeRect(PixelRows{da.topRow, da.stride, da.width, da.height}, r.x, r.y, r.w, r.h, fill, pieces.data(),
-                static_cast<int>(pieces.size()));
+                static_cast<int>(pieces.size()), composeWork_);
     return DD_OK;
 }
 

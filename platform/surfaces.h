@@ -152,7 +152,8 @@ private:
     SurfaceId primary_ = 0;
     SurfaceId back_ = 0;
     std::chrono::steady_clock::time_point lastFlip_;
-    std::vector<ComposePiece> composePieces_;  // Compose's work list, kept to grow once
+    std::vector<ComposePiece> composePieces_;  // Compose's work lists, kept to grow once
+    ComposeWork composeWork_;
 };
 
 }  // namespace plat
