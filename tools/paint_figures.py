@@ -137,7 +137,7 @@ def describe(r):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bins", default="yov=" + os.path.join(ROOT, "build", "release", "bin"))
-    parser.add_argument("--scripts", default="busy,paths64")
+    parser.add_argument("--scripts", default="busy,paths64", help="comma-separated; empty for --memory alone")
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--settle", type=float, default=SETTLE)
     parser.add_argument("--seconds", type=float, default=30)
@@ -154,7 +154,7 @@ def main():
         width, height = (int(v) for v in args.size.split("x"))
         xvfb, display = start_xvfb(width, height)
         try:
-            for script in args.scripts.split(","):
+            for script in filter(None, args.scripts.split(",")):
                 results = {name: [] for name, _ in bins}
                 for n in range(args.repeats):
                     for name, binary in bins:
@@ -169,6 +169,8 @@ def main():
                         results[name].append(r)
                         print(f"{script} {args.size} {name} #{n}: {describe(r)}", flush=True)
                 for name, runs in results.items():
+                    if not runs:
+                        continue
                     med = {k: statistics.median(r.get(k, 0) for r in runs) for k in runs[0]}
                     print(f"{script} {args.size} {name} median: {describe(med)}", flush=True)
         finally:
