@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/raster_surface.h"
+#include "platform/surface_compose.h"
 
 namespace plat {
 namespace {
@@ -384,6 +385,93 @@ std::int32_t SurfaceTable::Fill(SurfaceId dst, int x, int y, int width, int heig
     for (int row = c.y; row < c.y + c.h; ++row) {
         std::memcpy(da.topRow + da.stride * row + 4 * static_cast<std::ptrdiff_t>(c.x), line.data(), bytes);
     }
+    return DD_OK;
+}
+
+std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int height, std::uint32_t fill,
+                                   const ComposeLayer* layers, int count) {
+    const Entry* d = Find(dst);
+    if (d == nullptr) {
+        return DDERR_INVALIDOBJECT;
+    }
+    // The fill's rectangle, which every layer is cut to.
+    constexpr int kUnbounded = std::numeric_limits<int>::max();
+    Clip r{x, y, width, height, 0, 0};
+    PixelAccess da;
+    if (!ClipCopy(r, d->width, d->height, kUnbounded, kUnbounded) ||
+        !AccessPixels(GetCurrentBitmap(PageOf(*d)->dc), da)) {
+        return Fill(dst, x, y, width, height, fill, 0);
+    }
+    // One pass where every layer is a 32-bit bitmap apart from the destination's, keyed by its
+    // source key at most; otherwise the fill and the copies one after the other.
+    bool onePass = da.bitsPerPixel == 32 && ClipCopy(r, da.width, da.height, kUnbounded, kUnbounded);
+    const std::uint8_t* const dstBegin = da.topRow;
+    const std::uint8_t* const dstEnd = da.topRow + da.stride * da.height;
+    std::vector<ComposePiece>& pieces = composePieces_;
+    pieces.clear();
+    for (int i = 0; i < count && onePass; ++i) {
+        const ComposeLayer& l = layers[i];
+        const Entry* s = Find(l.source);
+        if (s == nullptr) {
+            continue;
+        }
+        PixelAccess sa;
+        if ((l.flags & SURFACE_DESTCOLORKEY) != 0 || !AccessPixels(GetCurrentBitmap(PageOf(*s)->dc), sa) ||
+            sa.bitsPerPixel != 32) {
+            onePass = false;
+            break;
+        }
+        if (sa.topRow < dstEnd && dstBegin < sa.topRow + sa.stride * sa.height) {
+            onePass = false;
+            break;
+        }
+        // Blt's clipping (both surfaces, both bitmaps), then the rectangle's.
+        Clip c{l.x, l.y, l.width, l.height, l.srcX, l.srcY};
+        if (!ClipCopy(c, std::min(d->width, da.width), std::min(d->height, da.height), std::min(s->width, sa.width),
+                      std::min(s->height, sa.height))) {
+            continue;
+        }
+        const int left = std::max(c.x, r.x);
+        const int top = std::max(c.y, r.y);
+        const int right = std::min(c.x + c.w, r.x + r.w);
+        const int bottom = std::min(c.y + c.h, r.y + r.h);
+        if (left >= right || top >= bottom) {
+            continue;
+        }
+        ComposePiece p;
+        p.x = left;
+        p.y = top;
+        p.width = right - left;
+        p.height = bottom - top;
+        p.source = sa.topRow + sa.stride * (c.sy + top - c.y) + 4 * static_cast<std::ptrdiff_t>(c.sx + left - c.x);
+        p.stride = sa.stride;
+        p.keyed = (l.flags & SURFACE_SRCCOLORKEY) != 0 && s->key != 0;
+        p.key = raster::ColourToRgbValue(raster::RgbValueToColour(s->key));
+        pieces.push_back(p);
+    }
+    if (!onePass) {
+        std::int32_t result = Fill(dst, x, y, width, height, fill, 0);
+        for (int i = 0; i < count; ++i) {
+            const ComposeLayer& l = layers[i];
+            // Each copy cut to the rectangle, as the one pass cuts it.
+            Clip c{l.x, l.y, l.width, l.height, l.srcX, l.srcY};
+            const int left = std::max(c.x, r.x);
+            const int top = std::max(c.y, r.y);
+            const int right = std::min<std::int64_t>(std::int64_t{c.x} + c.w, std::int64_t{r.x} + r.w);
+            const int bottom = std::min<std::int64_t>(std::int64_t{c.y} + c.h, std::int64_t{r.y} + r.h);
+            if (left >= right || top >= bottom) {
+                continue;
+            }
+            const std::int32_t one =
+                Blt(dst, left, top, right - left, bottom - top, l.source, c.sx + left - c.x, c.sy + top - c.y, l.flags);
+            if (result == DD_OK) {
+                result = one;
+            }
+        }
+        return result;
+    }
+    ComposeRect(PixelRows{da.topRow, da.stride, da.width, da.height}, r.x, r.y, r.w, r.h, fill, pieces.data(),
+                static_cast<int>(pieces.size()), composeWork_);
     return DD_OK;
 }
 

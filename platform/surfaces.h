@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "platform/surface_compose.h"
 
 namespace plat {
 
@@ -43,6 +44,15 @@ inline constexpr std::int32_t DDERR_PRIMARYSURFACEALREADYEXISTS = static_cast<st
 // Blit and fill flags.
 inline constexpr std::uint32_t SURFACE_SRCCOLORKEY = 0x1;   // source pixels equal to the source's key stay out
 inline constexpr std::uint32_t SURFACE_DESTCOLORKEY = 0x2;  // only destination pixels equal to its key change
+
+// One piece of SurfaceTable::Compose: width x height pixels from (srcX, srcY) of source to
+// (x, y) of the destination; flags as Blt's.
+struct ComposeLayer {
+    SurfaceId source = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    int srcX = 0, srcY = 0;
+    std::uint32_t flags = 0;
+};
 
 // The largest side of a surface. Bigger requests are refused rather than tried.
 inline constexpr int kMaxSurfaceSide = 16384;
@@ -103,6 +113,12 @@ public:
     // Copies width x height pixels from (srcX, srcY) of src to (x, y) of dst, clipped to both.
     std::int32_t Blt(SurfaceId dst, int x, int y, int width, int height, SurfaceId src, int srcX, int srcY,
                      std::uint32_t flags);
+    // What Fill of the rectangle with the pixel value (no flags) and then Blt of each layer,
+    // bottom first and cut to the rectangle, would leave there, with each pixel written once
+    // (platform/surface_compose.h). A layer whose source is refused is left out, as its Blt
+    // would draw nothing.
+    std::int32_t Compose(SurfaceId dst, int x, int y, int width, int height, std::uint32_t fill,
+                         const ComposeLayer* layers, int count);
     // Sets the rectangle, clipped, to the pixel value. Of the flags only SURFACE_DESTCOLORKEY acts.
     std::int32_t Fill(SurfaceId dst, int x, int y, int width, int height, std::uint32_t value, std::uint32_t flags);
 
@@ -136,6 +152,8 @@ private:
     SurfaceId primary_ = 0;
     SurfaceId back_ = 0;
     std::chrono::steady_clock::time_point lastFlip_;
+    std::vector<ComposePiece> composePieces_;  // Compose's work lists, kept to grow once
+    ComposeWork composeWork_;
 };
 
 }  // namespace plat

@@ -11,11 +11,13 @@
 // Main thread only.
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engine/display/blit.h"
 #include "engine/display/display_modes.h"
 #include "engine/display/page_changes.h"
 #include "engine/base/engine_state.h"
+#include "lumvatek/blit.h"
 #include "lumvatek/exports.h"
 #include "lumvatek/shared.h"
 #include "platform/surfaces.h"
@@ -51,6 +53,7 @@ struct Layer {
     bool sharedChain = false;                          // the chain's pages share one bitmap
     DrawnArea drawn;                                   // then: what was drawn on it since the last flip
     bool lent = false;                                 // and the view shows it from the bitmap itself
+    std::vector<plat::ComposeLayer> composeLayers;     // DDCompose's, kept to grow once
 };
 
 // Never destroyed: surfaces left at exit must not outlive the raster they are made of.
@@ -330,6 +333,25 @@ LvResult DDBlt(LvHandle dest, int32_t x, int32_t y, int32_t width, int32_t heigh
     if ((flags & 0x1) != 0) keys |= plat::SURFACE_SRCCOLORKEY;
     if ((flags & 0x2) != 0) keys |= plat::SURFACE_DESTCOLORKEY;
     const int32_t result = L().surfaces.Blt(target, x, y, width, height, source, xSrc, ySrc, keys);
+    if (result == plat::DD_OK) lvk::ShowIfPrimary(target, x, y, width, height);
+    return result;
+}
+
+LvResult DDCompose(LvHandle dest, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                   const LvComposeLayer* layers, int32_t count, int32_t /*site*/) noexcept {
+    if (lvk::Off()) return 0;
+    if (count < 0 || (count > 0 && layers == nullptr)) return plat::DDERR_INVALIDPARAMS;
+    const LvHandle target = lvk::Target(dest);
+    std::vector<plat::ComposeLayer>& pieces = L().composeLayers;
+    pieces.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        const LvComposeLayer& l = layers[i];
+        // A destination key has no meaning for a piece: its pixels are written once.
+        if ((l.flags & 0x2) != 0) return plat::DDERR_INVALIDPARAMS;
+        pieces.push_back({static_cast<plat::SurfaceId>(l.source), l.x, l.y, l.width, l.height, l.xSrc, l.ySrc,
+                          (l.flags & 0x1) != 0 ? plat::SURFACE_SRCCOLORKEY : 0u});
+    }
+    const int32_t result = L().surfaces.Compose(target, x, y, width, height, colour, pieces.data(), count);
     if (result == plat::DD_OK) lvk::ShowIfPrimary(target, x, y, width, height);
     return result;
 }

@@ -58,3 +58,16 @@ struct LvPageView {
     void* context;  // handed back to showPage
     void (*showPage)(void* context, LvHandle pageDc, const LvRect* rects, int32_t count) noexcept;
 };
+
+// One piece of DDCompose: width x height pixels from (xSrc, ySrc) of the source surface to
+// (x, y) of the destination, flags as DDBlt's (1: the source's colour key).
+struct LvComposeLayer {
+    LvHandle source;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t xSrc;
+    int32_t ySrc;
+    int32_t flags;
+};

@@ -35,6 +35,7 @@ struct StockFileEntry;
 struct BlitOp;
 struct LvPresenter;
 struct LvPageView;
+struct LvComposeLayer;
 struct LvWindowOps;
 struct LvWindowMessage;
 
@@ -310,6 +311,12 @@ using LvIndirProc = int32_t (*)(int32_t value) noexcept;
     (LvHandle dest, int32_t x, int32_t y, int32_t width, int32_t height, LvHandle source, \
      int32_t xSrc, int32_t ySrc, int32_t flags, int32_t site), \
     (dest, x, y, width, height, source, xSrc, ySrc, flags, site)) \
+  /* ours: what FillSurface of the rectangle (flags 0) and then DDBlt of each layer (bottom \
+     first, cut to the rectangle) would leave, each pixel written once; flags 2 is refused */ \
+  X(LvResult, DDCompose, \
+    (LvHandle dest, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, \
+     const LvComposeLayer* layers, int32_t count, int32_t site), \
+    (dest, x, y, width, height, colour, layers, count, site)) \
   X(LvResult, EnumDDModes, (LvModeProc proc), (proc)) \
   X(LvResult, EnumDispModes, (LvModeProc proc), (proc)) \
   /* the surface's pixel value for an RGB colour */ \

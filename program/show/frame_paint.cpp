@@ -8,6 +8,7 @@
 #include "program/show_data/display_state.h"
 #include "program/show/line_paint.h"
 #include "program/show/lying_snow.h"
+#include "program/show/paint_tally.h"
 #include "program/trains/show_queues.h"
 #include "program/show_data/show_state.h"
 #include "program/show/snow.h"
@@ -241,6 +242,7 @@ void PaintFrame() {
         ss.StepCursor = t.valid(next) ? next : 0;
     }
     ss.PagesToRepaint = static_cast<uint8_t>(ss.PagesToRepaint & ~ss.PageBit);
+    NotePaintedFrame();
 }
 
 bool PaintBg() {

@@ -25,6 +25,10 @@ bool overlaps(const DirtyRect& a, int32_t left, int32_t bottom, int32_t right, i
     return left < a.Right && right > a.Left && bottom < a.Top && top > a.Bottom;
 }
 
+uint64_t area(int32_t width, int32_t height) {
+    return width > 0 && height > 0 ? static_cast<uint64_t>(width) * static_cast<uint64_t>(height) : 0;
+}
+
 DirtyRect clipped(const PaintOp& op, const DirtyRect& r) {
     return DirtyRect{std::max(op.Left, r.Left), std::max(op.Bottom, r.Bottom), std::min(op.Right, r.Right),
                      std::min(op.Top, r.Top), 0};
@@ -272,6 +276,8 @@ void Compositor::FlushBlitOps() {
     if (rects_.empty()) return;
     for (int32_t slot = rects_[0].Next; slot != 0; slot = rects_[static_cast<size_t>(slot)].Next) {
         const DirtyRect r = rects_[static_cast<size_t>(slot)];
+        ++tally.rects;
+        tally.dirtyPixels += area(r.Right - r.Left, r.Top - r.Bottom);
         if (frame.batchMode != 0) {
             flushDirectDraw(r);
         } else {
@@ -307,38 +313,36 @@ Compositor::ScreenRect Compositor::onScreen(const DirtyRect& r) const {
 
 void Compositor::flushDirectDraw(const DirtyRect& r) {
     const auto [rx, ry, rw, rh] = onScreen(r);
-    const uint32_t bg = frame.backgroundPixel;
     const int32_t n = collect(paintOps_, paintOpCount_, r, scratch_);
-    int32_t p = 0;
+    // The rectangle in the background colour, the first piece copied without key when it is
+    // opaque (it hides what lies below it) and every other piece with its source's key: one
+    // call that writes each pixel once, the topmost piece that shows there, instead of a fill
+    // and a copy for each piece.
+    layers_.resize(static_cast<size_t>(std::max(n, 1)));
     for (int32_t k = 0; k < n; ++k) {
         const PaintOp& op = paintOps_[static_cast<size_t>(scratch_[static_cast<size_t>(k)])];
         const DirtyRect c = clipped(op, r);
-        const int32_t cx = add(originX_, c.Left);
-        const int32_t cy = sub(originY_, c.Top);
-        const int32_t cw = c.Right - c.Left;
-        const int32_t ch = c.Top - c.Bottom;
-        if (p == 0) {
-            if (op.Transparent != 0) {
-                lv::FillSurface(0, rx, ry, rw, rh, bg, 0, 16005);
-                p = 1;
-            } else {
-                if (c.Top < r.Top) lv::FillSurface(0, rx, ry, rw, r.Top - c.Top, bg, 0, 16006);
-                if (c.Bottom > r.Bottom)
-                    lv::FillSurface(0, rx, sub(originY_, c.Bottom), rw, c.Bottom - r.Bottom, bg, 0, 16007);
-                if (c.Left > r.Left) lv::FillSurface(0, rx, cy, c.Left - r.Left, ch, bg, 0, 16008);
-                if (c.Right < r.Right)
-                    lv::FillSurface(0, add(originX_, c.Right), cy, r.Right - c.Right, ch, bg, 0, 16009);
-            }
-        }
-        const int32_t sx = add(op.SourceX, c.Left - op.Left);
-        const int32_t sy = sub(op.SourceYBase, c.Top);
-        lv::DDBlt(0, cx, cy, cw, ch, static_cast<LvHandle>(op.SourceSurface), sx, sy, p, 11001);
-        p = 1;
+        const bool keyed = k > 0 || op.Transparent != 0;
+        layers_[static_cast<size_t>(k)] = LvComposeLayer{static_cast<LvHandle>(op.SourceSurface),
+                                                         add(originX_, c.Left),
+                                                         sub(originY_, c.Top),
+                                                         c.Right - c.Left,
+                                                         c.Top - c.Bottom,
+                                                         add(op.SourceX, c.Left - op.Left),
+                                                         sub(op.SourceYBase, c.Top),
+                                                         keyed ? 1 : 0};
     }
-    if (p == 0) lv::FillSurface(0, rx, ry, rw, rh, bg, 0, 16010);
+    lv::DDCompose(0, rx, ry, rw, rh, frame.backgroundPixel, layers_.data(), n, 11001);
+    tally.composedPixels += area(rw, rh);
+    ++tally.calls;
 }
 
 void Compositor::fillAround(BlitList& list, int32_t destDc, const DirtyRect& r, const DirtyRect& c, int32_t firstTag) {
+    const uint64_t around = area(r.Right - r.Left, r.Top - r.Bottom) - area(c.Right - c.Left, c.Top - c.Bottom);
+    if (around > 0) {
+        tally.fillPixels += around;
+        ++tally.calls;
+    }
     const int32_t rx = originX_ + r.Left;
     const int32_t rw = r.Right - r.Left;
     const int32_t cy = originY_ - c.Top;
@@ -361,6 +365,12 @@ void Compositor::flushGdi(const DirtyRect& r) {
         const DirtyRect c = clipped(op, r);
         AddBlitOp(list, destDc, 0, add(originX_, c.Left), sub(originY_, c.Top), c.Right - c.Left, c.Top - c.Bottom,
                   op.SourceDC, maskDc, add(op.SourceX, c.Left - op.Left), sub(op.SourceYBase, c.Top), tag);
+        tallyCopy(op, area(c.Right - c.Left, c.Top - c.Bottom), maskDc != 0);
+    };
+    auto fillAll = [&](BlitList& list, int32_t destDc, int32_t tag) {
+        AddBlitOp(list, destDc, 0, rx, ry, rw, rh, 0, 0, 0, 0, tag);
+        tally.fillPixels += area(rw, rh);
+        ++tally.calls;
     };
     int32_t p = 0;
     for (int32_t k = 0; k < n; ++k) {
@@ -371,7 +381,7 @@ void Compositor::flushGdi(const DirtyRect& r) {
                 p = index;
                 continue;
             }
-            AddBlitOp(compositionList, dc, 0, rx, ry, rw, rh, 0, 0, 0, 0, 1);
+            fillAll(compositionList, dc, 1);
             p = -1;
         } else if (p > 0) {
             const PaintOp& below = paintOps_[static_cast<size_t>(p)];
@@ -383,14 +393,23 @@ void Compositor::flushGdi(const DirtyRect& r) {
     }
     BlitList& batch = currentBatch();
     if (p == 0) {
-        AddBlitOp(batch, 0, 0, rx, ry, rw, rh, 0, 0, 0, 0, 7);
+        fillAll(batch, 0, 7);
     } else if (p > 0) {
         const PaintOp& only = paintOps_[static_cast<size_t>(p)];
         fillAround(batch, 0, r, clipped(only, r), 8);
         copy(batch, 0, only, 0, 12);
     } else {
+        // The rectangle composed in the composition DC goes to the screen: one more copy.
         AddBlitOp(batch, 0, 0, rx, ry, rw, rh, dc, 0, rx, ry, 13);
+        tally.opaqueCopies += area(rw, rh);
+        ++tally.calls;
     }
+}
+
+void Compositor::tallyCopy(const PaintOp& op, uint64_t pixels, bool keyed) {
+    (op.Transparent != 0 ? tally.clearCopies : tally.opaqueCopies) += pixels;
+    if (keyed) tally.keyedPixels += pixels;
+    ++tally.calls;
 }
 
 std::vector<DirtyRect> Compositor::dirtyRects() const {

@@ -57,6 +57,20 @@ struct BlitList {
     void erase();
 };
 
+// What the compositor drew, in pixels, since the display started: how many times each redrawn
+// pixel was written, and what with. A measure, not an input: drawing never reads it.
+struct PaintTally {
+    uint64_t frames = 0;
+    uint64_t rects = 0;           // dirty rectangles drawn
+    uint64_t dirtyPixels = 0;     // their area: each is presented once
+    uint64_t fillPixels = 0;      // set to the background colour
+    uint64_t opaqueCopies = 0;    // copied from opaque pieces (the scene's picture, texts)
+    uint64_t clearCopies = 0;     // copied from pieces that show what is below (vehicles, layers)
+    uint64_t keyedPixels = 0;     // of the copies, those made with the source's colour key or a mask
+    uint64_t composedPixels = 0;  // written once from the pieces that show there, front first
+    uint64_t calls = 0;           // drawing calls or blit records issued
+};
+
 // What the compositor reads of the show while it flushes: the drawing method, the scene's
 // background as a pixel of the primary surface (DirectDraw fills) and the composition DC.
 struct CompositorFrame {
@@ -117,6 +131,7 @@ public:
     BlitList& currentBatch() { return batchLists[static_cast<size_t>(batchIndex & 1)]; }
 
     CompositorFrame frame;
+    PaintTally tally;
     // Something was drawn into the frame since the frame step last cleared it.
     bool frameChanged = false;
 
@@ -131,6 +146,7 @@ private:
     ScreenRect onScreen(const DirtyRect& r) const;
     void flushDirectDraw(const DirtyRect& r);
     void flushGdi(const DirtyRect& r);
+    void tallyCopy(const PaintOp& op, uint64_t pixels, bool keyed);
     void fillAround(BlitList& list, int32_t destDc, const DirtyRect& r, const DirtyRect& c, int32_t firstTag);
 
     int32_t originX_ = 0;
@@ -154,7 +170,8 @@ private:
     std::vector<int32_t> mergeRows_;
     std::vector<std::pair<int32_t, int32_t>> mergeRuns_;
 
-    std::vector<int32_t> scratch_;  // indices of the paint operations collected for one rectangle
+    std::vector<int32_t> scratch_;        // indices of the paint operations collected for one rectangle
+    std::vector<LvComposeLayer> layers_;  // the pieces of one rectangle under DirectDraw
 };
 
 }  // namespace yov

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -69,7 +70,7 @@ std::string readAll(const std::string& path) {
 
 }  // namespace
 
-bool RunInChild(int timeoutMs) {
+bool RunInChild(int timeoutMs, int screenWidth, int screenHeight) {
     const std::string test = currentTestName();
     if (const char* role = std::getenv(kChildTest); role != nullptr && test == role) {
         // Appended last, so it hears of the test's end before the result printer, which has
@@ -90,6 +91,18 @@ bool RunInChild(int timeoutMs) {
     env.remove("TEMP");
     env.remove("TMPDIR");
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (screenWidth > 0 && screenHeight > 0) {
+        const QString config = home.filePath("screen.json");
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QString("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                               "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                           .arg(screenWidth)
+                           .arg(screenHeight)
+                           .toUtf8());
+        }
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    }
     env.remove("XSCREENSAVER_WINDOW");
     env.insert(kChildTest, QString::fromStdString(test));
     QProcess child;

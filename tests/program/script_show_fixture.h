@@ -32,8 +32,9 @@
 namespace road {
 
 // True in the parent, after the child ran the current test (its failures are the parent's).
-// timeoutMs: how long the child may take before it is killed and the test fails.
-bool RunInChild(int timeoutMs = 180000);
+// timeoutMs: how long the child may take before it is killed and the test fails. A screen
+// size gives the child's offscreen platform one screen of that size (else its default one).
+bool RunInChild(int timeoutMs = 180000, int screenWidth = 0, int screenHeight = 0);
 
 // The child's scratch folder (also its TMP, where the error log goes), with a trailing "/".
 std::string Folder();

@@ -9,6 +9,7 @@
 #include "program/core/texts/program_error.h"
 #include "program/show_data/compositor.h"
 #include "engine_fake.h"
+#include "lumvatek/blit.h"
 
 namespace {
 
@@ -229,27 +230,21 @@ TEST(AddBlitOp, ListsGrowByOneHundredAndRefuseBeforeTheyAreMade) {
 
 // --- Flushes.
 
-struct Drawn {
-    std::string kind;  // "fill" or "blt"
+// One rectangle composed on the engine's back surface, faked: the rectangle and its pieces.
+struct Composed {
     int32_t x, y, w, h;
-    int32_t flags;
-    int32_t site;
+    uint32_t colour;
+    std::vector<LvComposeLayer> layers;
 };
 
-// The engine's back surface, faked: fills and blits are written down.
 struct BackSurfaceEngine final : engine_test::EngineFake {
-    explicit BackSurfaceEngine(std::vector<Drawn>& drawn) : drawn_(drawn) {}
-    LvResult FillSurface(LvHandle, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t, int32_t,
-                         int32_t site) override {
-        drawn_.push_back({"fill", x, y, w, h, 0, site});
+    explicit BackSurfaceEngine(std::vector<Composed>& drawn) : drawn_(drawn) {}
+    LvResult DDCompose(LvHandle, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour,
+                       const LvComposeLayer* layers, int32_t count, int32_t) override {
+        drawn_.push_back({x, y, w, h, colour, std::vector<LvComposeLayer>(layers, layers + count)});
         return 0;
     }
-    LvResult DDBlt(LvHandle, int32_t x, int32_t y, int32_t w, int32_t h, LvHandle, int32_t, int32_t, int32_t flags,
-                   int32_t site) override {
-        drawn_.push_back({"blt", x, y, w, h, flags, site});
-        return 0;
-    }
-    std::vector<Drawn>& drawn_;
+    std::vector<Composed>& drawn_;
 };
 
 class FlushTest : public ::testing::Test {
@@ -260,7 +255,7 @@ protected:
         c.frame.compositionDc = 77;
     }
     Compositor c;
-    std::vector<Drawn> drawn;
+    std::vector<Composed> drawn;
     BackSurfaceEngine engine_{drawn};
 };
 
@@ -329,43 +324,61 @@ TEST_F(FlushTest, GdiPieceBelowAnOpaqueCoverIsNeverDrawn) {
     EXPECT_EQ(c.currentBatch().records[1].SourceDC, 60);
 }
 
-TEST_F(FlushTest, DirectDrawKeysEveryPieceButTheFirstOpaqueOne) {
-    c.frame.batchMode = 1;
-    c.AddDirtyRect(0, 0, 10, 10, 1, 0, 0, 0, 10, 0, 5);
-    c.AddDirtyRect(2, 2, 4, 4, 0, 0, 0, 0, 4, 1, 6);
-    c.AddDirtyRect(20, 0, 4, 4, 1, 0, 0, 0, 0, 0, 0);  // nothing covers it
-    c.MergeDirtyRects();
-    c.FlushBlitOps();
-    std::vector<std::pair<std::string, int32_t>> seen;
-    for (const Drawn& d : drawn) seen.emplace_back(d.kind, d.kind == "blt" ? d.flags : d.site);
-    const std::vector<std::pair<std::string, int32_t>> expected = {{"fill", 16010}, {"blt", 0}, {"blt", 1}};
-    EXPECT_EQ(seen, expected);
-}
-
-TEST_F(FlushTest, DirectDrawTransparentFirstPieceClearsTheRectangle) {
-    c.frame.batchMode = 1;
-    c.AddDirtyRect(0, 0, 10, 10, 1, 0, 0, 0, 10, 1, 5);
-    c.MergeDirtyRects();
-    c.FlushBlitOps();
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].site, 16005);
-    EXPECT_EQ(drawn[1].flags, 1);
-}
-
-TEST_F(FlushTest, DirectDrawFillsAroundAPartialOpaquePiece) {
-    c.frame.batchMode = 1;
-    c.AddDirtyRect(0, 0, 10, 10, 1, 0, 0, 0, 0, 0, 0);
-    c.AddDirtyRect(2, 2, 4, 4, 0, 0, 0, 0, 4, 0, 5);
-    c.MergeDirtyRects();
-    c.FlushBlitOps();
-    std::vector<int32_t> sites;
-    int32_t area = 0;
-    for (const Drawn& d : drawn) {
-        sites.push_back(d.site);
-        area += d.w * d.h;
+// Under DirectDraw each dirty rectangle is one call: the background colour, then the pieces
+// that lie in it, bottom first, the first copied without key when it is opaque and every other
+// with its source's key.
+TEST_F(FlushTest, DirectDrawComposesEachRectangleFromItsPiecesInOneCall) {
+    struct Piece {
+        int32_t x, y, w, h;
+        int32_t markDirty;
+        uint8_t transparent;
+        int32_t surface;
+    };
+    struct Layer {
+        int32_t surface, x, y, w, h, flags;
+        bool operator==(const Layer&) const = default;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        std::vector<std::vector<Layer>> expected;  // per composed rectangle, in the dirty list's order
+    };
+    // Line origin (100, 300): line (x, y) of height h is the screen's (100 + x, 300 - y - h).
+    const Case cases[] = {
+        {"nothing covers it: the colour alone", {{20, 0, 4, 4, 1, 0, 0}}, {{}}},
+        {"an opaque piece first, copied without key, then a keyed one",
+         {{0, 0, 10, 10, 1, 0, 5}, {2, 2, 4, 4, 0, 1, 6}},
+         {{{5, 100, 290, 10, 10, 0}, {6, 102, 294, 4, 4, 1}}}},
+        {"a transparent first piece is keyed over the colour", {{0, 0, 10, 10, 1, 1, 5}}, {{{5, 100, 290, 10, 10, 1}}}},
+        {"a partial opaque piece: the colour shows around it",
+         {{0, 0, 10, 10, 1, 0, 0}, {2, 2, 4, 4, 0, 0, 5}},
+         {{{5, 102, 294, 4, 4, 0}}}},
+        {"an opaque piece over the whole rectangle hides those before it",
+         {{0, 0, 10, 10, 1, 1, 5}, {0, 0, 10, 10, 0, 0, 6}, {2, 2, 4, 4, 0, 1, 7}},
+         {{{6, 100, 290, 10, 10, 0}, {7, 102, 294, 4, 4, 1}}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        drawn.clear();
+        startLine(c);
+        c.frame.batchMode = 1;
+        c.frame.backgroundPixel = 0x123456;
+        for (const Piece& p : k.pieces) {
+            c.AddDirtyRect(p.x, p.y, p.w, p.h, p.markDirty, 0, 0, 0, p.h, p.transparent, p.surface);
+        }
+        c.MergeDirtyRects();
+        c.FlushBlitOps();
+        ASSERT_EQ(drawn.size(), k.expected.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            std::vector<Layer> layers;
+            for (const LvComposeLayer& l : drawn[i].layers) {
+                layers.push_back({static_cast<int32_t>(l.source), l.x, l.y, l.width, l.height, l.flags});
+            }
+            EXPECT_EQ(layers, k.expected[i]);
+            EXPECT_EQ(drawn[i].colour, 0x123456u);
+        }
+        EXPECT_TRUE(c.frameChanged);
     }
-    EXPECT_EQ(sites, (std::vector<int32_t>{16006, 16007, 16008, 16009, 11001}));
-    EXPECT_EQ(area, 100);  // the fills and the piece tile the rectangle
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// Frames of a crowded scene pinned by checksum, in every full-screen drawing method: trains
+// meeting on one track and passing on the tracks beside it, labels, a train opening its doors,
+// a foreground in front of the trains and a temporary background behind them, over the demo's
+// landscape. Where pieces overlap, the frame compositor draws each pixel from the topmost piece
+// that shows there; the checksums pin what the window shows, so a change in how the pieces are
+// drawn that changes a single pixel fails here.
+//
+// A changed checksum means the show changed. Look at the frames first (written to the build
+// folder as busy_frames_METHOD_N.png) and pin new values only on purpose, with the reason in
+// the commit.
+//
+// With YOV_BUSY_SHOTS naming a folder, RoadBusyShots runs data/demo/busy.ttt full screen at
+// 1920 x 1080 with the surfaces and writes a frame there every 1,000 frames, for comparing
+// builds picture by picture.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program/ui/show_windows.h"
+#include "script_show_fixture.h"
+
+namespace {
+
+struct Method {
+    const char* name;
+    const char16_t* drawAlg;
+    // frame number: checksum of what the window shows after it
+    std::map<int, uint64_t> pinned;
+};
+void PrintTo(const Method& m, std::ostream* os) { *os << m.name; }
+
+class RoadBusyFrames : public ::testing::TestWithParam<Method> {};
+
+constexpr int kFrames = 600;
+constexpr int kEvery = 100;
+
+yov::ShowWindowBase* ShowWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* show = dynamic_cast<yov::ShowWindowBase*>(w);
+        if (show != nullptr && show->isVisible()) return show;
+    }
+    return nullptr;
+}
+
+// What the show window shows: the presenter's frame, whatever drawing method filled it.
+QImage Shown() {
+    yov::ShowWindowBase* window = ShowWindow();
+    return window != nullptr ? window->presenter().snapshot() : QImage();
+}
+
+uint64_t Checksum(const QImage& image) {
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) h = (h ^ (row[x] & 0x00FFFFFFu)) * 1099511628211ull;
+    }
+    return h;
+}
+
+std::string Crowd() {
+    const std::string mast = road::PictureName(std::string(YOV_SCENE_DATA) + "/fg_mast.gif");
+    const std::string people = road::PictureName(std::string(YOV_SCENE_DATA) + "/passengers.gif");
+    return road::DemoHead(11) +
+           "$BACKGROUND #A6CAEA\n"
+           "%DEF(DOORS=OPEN,W,5,CLOSE,W,1)\n"
+           "$SCENE BG=(demo_land.gif:0..100;demo_station.gif:*50,176)\n"
+           "$PATH Y=140;W=E;D=L;SEQ=F;NL;FG=(" +
+           mast +
+           ":0..100)\n"
+           "M=STOP;C=RAILCAR;TB=PU;P=45;V=9;TX=Local train;T=%DOORS\n"
+           "$ENDPATH\n"
+           "$PATH Y=140;W=E;D=R;SEQ=F;NL\n"
+           "M=SIMPLE;C=E40,COACH_A,COACH_B;V=9;TX=Regional\n"
+           "$ENDPATH\n"
+           "$PATH Y=150;W=E;D=L;SEQ=F;NL;TG=(" +
+           people +
+           ":40,20)\n"
+           "M=SIMPLE;C=DIESEL,WAGON_BOX,WAGON_TANK;V=12;TX=Freight\n"
+           "$ENDPATH\n"
+           "$PATH Y=60;W=E;D=R;SEQ=F;NL\n"
+           "M=SIMPLE;C=RAILCAR,RAILCAR;V=14\n"
+           "$ENDPATH\n"
+           "$PATH Y=60;W=E;D=L;SEQ=F;NL\n"
+           "M=SIMPLE;C=E40,WAGON_TANK,WAGON_BOX;V=10;TX=Goods\n"
+           "$ENDPATH\n"
+           "$PATH Y=70;W=E;D=R;SEQ=F;NL\n"
+           "M=SIMPLE;C=DIESEL,COACH_A2;V=16\n"
+           "$ENDPATH\n"
+           "$ENDSCENE\n";
+}
+
+TEST_P(RoadBusyFrames, AreWhatTheyWere) {
+    if (road::RunInChild()) return;
+    road::WriteFile("crowd.ttt", Crowd());
+    road::RunOptions options;
+    options.commandLine = u"/f";
+    options.settings = {{u"DrawAlgF", GetParam().drawAlg}, {u"SpeedF", u"5"}};
+    std::map<int, uint64_t> seen;
+    const road::Run run = road::RunScript(
+        "crowd.ttt", kFrames,
+        [&](const road::Frame& f) {
+            if (f.number % kEvery != 0) return;
+            const QImage shown = Shown();
+            ASSERT_FALSE(shown.isNull());
+            seen[f.number] = Checksum(shown);
+            shown.save(QString::fromStdString(std::string(YOV_BIN_DIR) + "/../busy_frames_" + GetParam().name + "_" +
+                                              std::to_string(f.number) + ".png"));
+            std::printf("%s frame %d %016" PRIx64 "\n", GetParam().name, f.number, seen[f.number]);
+        },
+        options);
+    EXPECT_EQ(run.frames, kFrames);
+    EXPECT_EQ(run.log, "");
+    EXPECT_EQ(seen, GetParam().pinned);
+}
+
+// Not a check: pictures of the bundled busy scene at 1920 x 1080 for comparing two builds.
+TEST(RoadBusyShots, WritesTheBusySceneEveryThousandFrames) {
+    const char* folder = std::getenv("YOV_BUSY_SHOTS");
+    if (folder == nullptr || *folder == 0) GTEST_SKIP() << "YOV_BUSY_SHOTS names no folder";
+    if (road::RunInChild(900000, 1920, 1080)) return;
+    road::RunOptions options;
+    options.commandLine = u"/f";
+    options.settings = {{u"DrawAlgF", u"4"}};
+    options.randomSeed = 3;
+    const road::Run run = road::RunScript(
+        road::DemoFile("busy.ttt"), 7000,
+        [&](const road::Frame& f) {
+            if (f.number % 1000 != 0) return;
+            const QImage shown = Shown();
+            ASSERT_EQ(shown.size(), QSize(1920, 1080));
+            shown.save(QString::fromStdString(std::string(folder) + "/busy_" + std::to_string(f.number) + ".png"));
+            std::printf("frame %d %016" PRIx64 "\n", f.number, Checksum(shown));
+        },
+        options);
+    EXPECT_EQ(run.frames, 7000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadBusyFrames,
+                         ::testing::Values(Method{"GdiVehicles",
+                                                  u"0",
+                                                  {{100, 0x8eae7a24bf9cb389ull},
+                                                   {200, 0x5d5f805e426973a5ull},
+                                                   {300, 0xedec9fa49b03f3b5ull},
+                                                   {400, 0xef21304c125009b7ull},
+                                                   {500, 0xd4b4c9d96de8d647ull},
+                                                   {600, 0xaefd08ef91bb2bc1ull}}},
+                                           Method{"GdiWholeTrains",
+                                                  u"1",
+                                                  {{100, 0x8eae7a24bf9cb389ull},
+                                                   {200, 0x5d5f805e426973a5ull},
+                                                   {300, 0xedec9fa49b03f3b5ull},
+                                                   {400, 0xef21304c125009b7ull},
+                                                   {500, 0xd4b4c9d96de8d647ull},
+                                                   {600, 0xaefd08ef91bb2bc1ull}}},
+                                           Method{"OneSurface",
+                                                  u"2",
+                                                  {{100, 0x8eae7a24bf9cb389ull},
+                                                   {200, 0x4525e324a5f0cecbull},
+                                                   {300, 0x0dcef0bf8685d667ull},
+                                                   {400, 0x7b3c93f057095f75ull},
+                                                   {500, 0xc2cb6d700c568ccbull},
+                                                   {600, 0x4f3234c7b8e45529ull}}},
+                                           Method{"DoubleBuffered",
+                                                  u"3",
+                                                  {{100, 0x63608bc98d6e34c9ull},
+                                                   {200, 0x5e757b62a2739535ull},
+                                                   {300, 0xd27502de85d99867ull},
+                                                   {400, 0x408c02a8b5ab4647ull},
+                                                   {500, 0x7d14aeb3069c2ac5ull},
+                                                   {600, 0x975cbf55d7d2b7c9ull}}},
+                                           Method{"TripleBuffered",
+                                                  u"4",
+                                                  {{100, 0x6f4fda504d633285ull},
+                                                   {200, 0xd13c6eb024c1e9f3ull},
+                                                   {300, 0x9d3173a5278b040bull},
+                                                   {400, 0x97f555aa96ff620dull},
+                                                   {500, 0xb6fe216f478e80ffull},
+                                                   {600, 0xa60b7106187b2fbfull}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

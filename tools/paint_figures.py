@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""What the full-screen show's frames cost in drawing, on one virtual screen (Xvfb).
+
+    python3 tools/paint_figures.py [--bins name=folder,...] [--scripts busy,paths64]
+                                   [--size 1920x1080] [--settle 132] [--seconds 30] [--repeats 3]
+                                   [--perf FOLDER] [--memory 1280x720,1920x1080,3840x2160]
+
+For each script, `yov /f` of each build (by default build/release/bin; several builds are run
+one after the other, alternating, `repeats` times each) is left to settle, then measured over
+`seconds`:
+- the compositor's tally (YOV_PAINT_TALLY, program/show/paint_tally.h): the pixels of the
+  dirty rectangles drawn (each is presented once) and how many pixels were written for them:
+  copies from opaque pieces (the scene's picture), from pieces that show what is below
+  (vehicles), fills, and pixels composed once from the pieces front first;
+- the CPU time of yov and of the X server as a share of one core, and yov's context switches
+  a second (/proc);
+- with --perf, a `perf record -g` of yov over the same interval (FOLDER/NAME-SCRIPT-N.data).
+--memory runs the busy scene full screen at each size and prints yov's resident memory once
+its trains are on the scene, with the bytes a screen pixel that the sizes' differences give.
+
+Scripts: busy (data/demo/busy.ttt: 64 trains on 16 tracks, four paths to a track) and paths64
+(written here: 64 paths at 64 heights of the demo's landscape, one train on each).
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demo_figures import ROOT, cpu_seconds, demo_environment, set_value, start_xvfb, stop  # noqa: E402
+
+# Queued trains start two seconds apart: 64 are all on the scene about two minutes after the
+# start (tools/present_figures.py waits as long).
+SETTLE = 132
+TALLY_FIELDS = ("frames", "rects", "dirty", "fill", "opaque", "clear", "keyed", "composed", "calls")
+
+
+def paths64_text():
+    comps = ["E40,COACH_A,COACH_B", "DIESEL,WAGON_BOX,WAGON_TANK,WAGON", "RAILCAR,RAILCAR",
+             "E40,WAGON_TANK,WAGON,WAGON", "E40,COACH_A2,COACH_B", "WAGON_BOX,WAGON_TANK,WAGON,DIESEL",
+             "RAILCAR,RAILCAR,RAILCAR", "DIESEL,WAGON,WAGON_BOX,WAGON_TANK"]
+    lines = ["$VERSION 1.0", "$STOCK demo.stk", "$BACKGROUND #A6CAEA", "$SPEED 8",
+             "$DEFINE WAGON=(WAGON_BOX|WAGON_BOX2|WAGON_TANK)", "$SCENE BG=(demo_land.gif:0..100)"]
+    for k in range(64):
+        lines += ["$PATH Y=%d;W=E;D=%s;SEQ=F;NL" % (20 + 15 * k, "LR"[k % 2]),
+                  "M=SIMPLE;C=%s;V=2" % comps[k % 8], "$ENDPATH"]
+    lines.append("$ENDSCENE")
+    return "".join(line + "\r\n" for line in lines)
+
+
+def script_folder(home):
+    """A copy of data/demo with the paths64 script beside busy.ttt."""
+    folder = os.path.join(home, "scenes")
+    shutil.copytree(os.path.join(ROOT, "data", "demo"), folder)
+    with open(os.path.join(folder, "paths64.ttt"), "wb") as f:
+        f.write(paths64_text().encode("ascii"))
+    return folder
+
+
+def read_tally(path):
+    try:
+        with open(path) as f:
+            pairs = dict(p.split("=") for p in f.read().split())
+        return {k: int(pairs.get(k, 0)) for k in TALLY_FIELDS}
+    except (OSError, ValueError):
+        return None
+
+
+def context_switches(pid):
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def resident_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def run_once(yov, env, xvfb_pid, settle, seconds, perf_file=None):
+    env = dict(env)
+    tally_file = os.path.join(env["TMP"], "paint_tally.txt")
+    env["YOV_PAINT_TALLY"] = tally_file
+    if os.path.exists(tally_file):
+        os.remove(tally_file)
+    process = subprocess.Popen([yov, "/f"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(settle)
+        if process.poll() is not None:
+            raise RuntimeError(f"yov ended by itself with status {process.returncode}")
+        t0, at = read_tally(tally_file), time.monotonic()
+        cpu0, x0, cs0 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), context_switches(process.pid)
+        if perf_file:
+            subprocess.run(["perf", "record", "-g", "-q", "-o", perf_file, "-p", str(process.pid), "--",
+                            "sleep", str(seconds)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            time.sleep(seconds)
+        t1, span = read_tally(tally_file), time.monotonic() - at
+        cpu1, x1, cs1 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), context_switches(process.pid)
+        result = {"yov": (cpu1 - cpu0) / span, "xserver": (x1 - x0) / span, "switches": (cs1 - cs0) / span,
+                  "rss": resident_mib(process.pid)}
+        if t0 and t1:
+            result.update({k: t1[k] - t0[k] for k in TALLY_FIELDS})
+        return result
+    finally:
+        stop(process)
+
+
+def describe(r):
+    dirty = r.get("dirty", 0)
+    frames = max(r.get("frames", 0), 1)
+    per = (lambda k: r.get(k, 0) / dirty) if dirty else (lambda k: float("nan"))
+    written = r.get("fill", 0) + r.get("opaque", 0) + r.get("clear", 0) + r.get("composed", 0)
+    return (f"yov {r['yov'] * 100:5.1f} %  X {r['xserver'] * 100:5.1f} %  both {(r['yov'] + r['xserver']) * 100:5.1f} %  "
+            f"switches {r['switches']:6.0f}/s  RSS {r['rss']:6.1f} MiB | "
+            f"{dirty / frames:9.0f} px/frame  written {written / dirty if dirty else float('nan'):.2f}/px "
+            f"(opaque {per('opaque'):.2f} clear {per('clear'):.2f} fill {per('fill'):.2f} "
+            f"composed {per('composed'):.2f}; keyed {per('keyed'):.2f})  "
+            f"{r.get('rects', 0) / frames:.0f} rects, {r.get('calls', 0) / frames:.0f} calls a frame, "
+            f"{frames / 1:.0f} frames")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bins", default="yov=" + os.path.join(ROOT, "build", "release", "bin"))
+    parser.add_argument("--scripts", default="busy,paths64", help="comma-separated; empty for --memory alone")
+    parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--settle", type=float, default=SETTLE)
+    parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--perf", default="")
+    parser.add_argument("--memory", default="")
+    args = parser.parse_args()
+    bins = [tuple(item.split("=", 1)) for item in args.bins.split(",")]
+    home = tempfile.mkdtemp(prefix="yov-paint-")
+    folder = script_folder(home)
+    try:
+        if args.perf:
+            os.makedirs(args.perf, exist_ok=True)
+        width, height = (int(v) for v in args.size.split("x"))
+        xvfb, display = start_xvfb(width, height)
+        try:
+            for script in filter(None, args.scripts.split(",")):
+                results = {name: [] for name, _ in bins}
+                for n in range(args.repeats):
+                    for name, binary in bins:
+                        yov = os.path.join(binary, "yov")
+                        run_home = tempfile.mkdtemp(dir=home)
+                        env = demo_environment(run_home, display, script=script + ".ttt", yov=yov)
+                        # The scripts of the scratch copy, whose paths64 lies beside the demo's.
+                        subprocess.run([yov, "/addcnf", os.path.join(folder, script + ".ttt")], env=env, check=True)
+                        set_value(env, "DrawAlgF", 4)
+                        perf_file = os.path.join(args.perf, f"{name}-{script}-{n}.data") if args.perf else None
+                        r = run_once(yov, env, xvfb.pid, args.settle, args.seconds, perf_file)
+                        results[name].append(r)
+                        print(f"{script} {args.size} {name} #{n}: {describe(r)}", flush=True)
+                for name, runs in results.items():
+                    if not runs:
+                        continue
+                    med = {k: statistics.median(r.get(k, 0) for r in runs) for k in runs[0]}
+                    print(f"{script} {args.size} {name} median: {describe(med)}", flush=True)
+        finally:
+            stop(xvfb)
+        for size in filter(None, args.memory.split(",")):
+            width, height = (int(v) for v in size.split("x"))
+            xvfb, display = start_xvfb(width, height)
+            try:
+                for name, binary in bins:
+                    yov = os.path.join(binary, "yov")
+                    run_home = tempfile.mkdtemp(dir=home)
+                    env = demo_environment(run_home, display, script="busy.ttt", yov=yov)
+                    set_value(env, "DrawAlgF", 4)
+                    r = run_once(yov, env, xvfb.pid, args.settle, 2)
+                    print(f"memory {size} {name}: {r['rss']:.1f} MiB", flush=True)
+            finally:
+                stop(xvfb)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
