@@ -189,6 +189,8 @@ TEST_F(StockMenusChosen, TheStatusBarShowsTheRowUnderTheMouseAndANote) {
     ASSERT_TRUE(frm->statusBar()->isVisible());
     auto* bar = dynamic_cast<yov::QtStockStatusBar*>(frm->findChild<QWidget*>(QStringLiteral("SBarPanels")));
     ASSERT_NE(bar, nullptr);
+    // On a loaded machine the resize can reach the bar after the first 200 ms.
+    for (int tries = 0; tries < 50 && bar->width() < 700; ++tries) runFor(100);
     ASSERT_EQ(bar->count(), 16);
     for (int tries = 0; tries < 20 && frm->window().Cells[1].BuiltWidth == 0; ++tries) runFor(100);
     frm->window().Input.MouseCell = 1;
