@@ -134,35 +134,32 @@ void Evict() {
 
 double g_copiesNs = 0;
 
-void BM_FrameByCopies(benchmark::State& state) {
-    Scene& s = scene();
+// Nanoseconds a frame of `draw`, with cold caches before each (the eviction is not timed).
+template <typename Draw>
+double TimeFrames(benchmark::State& state, Draw draw) {
     double ns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Evict();
         state.ResumeTiming();
         const auto begin = std::chrono::steady_clock::now();
-        s.Copies();
+        draw();
         benchmark::ClobberMemory();
         ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
     }
-    g_copiesNs = ns / static_cast<double>(state.iterations());
+    return ns / static_cast<double>(state.iterations());
+}
+
+void BM_FrameByCopies(benchmark::State& state) {
+    Scene& s = scene();
+    g_copiesNs = TimeFrames(state, [&] { s.Copies(); });
 }
 BENCHMARK(BM_FrameByCopies)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameComposed(benchmark::State& state) {
     Scene& s = scene();
-    double ns = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Evict();
-        state.ResumeTiming();
-        const auto begin = std::chrono::steady_clock::now();
-        s.Compose();
-        benchmark::ClobberMemory();
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
-    }
-    if (g_copiesNs > 0) state.counters["x_copies"] = ns / static_cast<double>(state.iterations()) / g_copiesNs;
+    const double ns = TimeFrames(state, [&] { s.Compose(); });
+    if (g_copiesNs > 0) state.counters["x_copies"] = ns / g_copiesNs;
 }
 BENCHMARK(BM_FrameComposed)->Unit(benchmark::kMicrosecond);
 

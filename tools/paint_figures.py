@@ -32,6 +32,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from demo_figures import ROOT, cpu_seconds, demo_environment, set_value, start_xvfb, stop  # noqa: E402
+from present_figures import switches  # noqa: E402
 
 # Queued trains start two seconds apart: 64 are all on the scene about two minutes after the
 # start (tools/present_figures.py waits as long).
@@ -70,19 +71,6 @@ def read_tally(path):
         return None
 
 
-def context_switches(pid):
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total
-
-
 def resident_mib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -103,14 +91,14 @@ def run_once(yov, env, xvfb_pid, settle, seconds, perf_file=None):
         if process.poll() is not None:
             raise RuntimeError(f"yov ended by itself with status {process.returncode}")
         t0, at = read_tally(tally_file), time.monotonic()
-        cpu0, x0, cs0 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), context_switches(process.pid)
+        cpu0, x0, cs0 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), switches(process.pid)
         if perf_file:
             subprocess.run(["perf", "record", "-g", "-q", "-o", perf_file, "-p", str(process.pid), "--",
                             "sleep", str(seconds)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         else:
             time.sleep(seconds)
         t1, span = read_tally(tally_file), time.monotonic() - at
-        cpu1, x1, cs1 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), context_switches(process.pid)
+        cpu1, x1, cs1 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), switches(process.pid)
         result = {"yov": (cpu1 - cpu0) / span, "xserver": (x1 - x0) / span, "switches": (cs1 - cs0) / span,
                   "rss": resident_mib(process.pid)}
         if t0 and t1:

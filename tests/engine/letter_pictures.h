@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,21 @@ inline char ValueLetter(std::uint32_t v) {
         if (LetterValue(c) == (v & 0xFFFFFF)) return c;
     }
     return '?';
+}
+
+// The pixels behind a raster access (a surface's, a DC's bitmap) as rows of letters.
+inline std::vector<std::string> AccessRows(const plat::PixelAccess& a) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < a.height; ++y) {
+        std::string row;
+        for (int x = 0; x < a.width; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, a.topRow + a.stride * y + 4 * x, 4);
+            row += ValueLetter(v);
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // A 32-bit picture in its own DC, drawn and read as rows of letters.

@@ -14,7 +14,6 @@
 namespace {
 
 using letterpic::LetterValue;
-using letterpic::ValueLetter;
 using plat::ComposeLayer;
 using plat::SurfaceId;
 using plat::SurfaceTable;
@@ -28,17 +27,7 @@ plat::PixelAccess Pixels(const SurfaceTable& t, SurfaceId id) {
 
 Rows Read(const SurfaceTable& t, SurfaceId id) {
     const plat::PixelAccess a = Pixels(t, id);
-    Rows rows;
-    for (int y = 0; y < a.height; ++y) {
-        std::string row;
-        for (int x = 0; x < a.width; ++x) {
-            std::uint32_t v;
-            std::memcpy(&v, a.topRow + a.stride * y + 4 * x, 4);
-            row += ValueLetter(v);
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return letterpic::AccessRows(a);
 }
 
 SurfaceId Make(SurfaceTable& t, const Rows& rows, char key = 0) {

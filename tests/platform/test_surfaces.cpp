@@ -13,7 +13,6 @@
 namespace {
 
 using letterpic::LetterValue;
-using letterpic::ValueLetter;
 using plat::SurfaceId;
 using plat::SurfaceTable;
 using Rows = std::vector<std::string>;
@@ -21,17 +20,7 @@ using Rows = std::vector<std::string>;
 Rows Read(const SurfaceTable& t, SurfaceId id) {
     plat::PixelAccess a;
     if (!plat::AccessPixels(plat::GetCurrentBitmap(t.Dc(id)), a)) return {"<no surface>"};
-    Rows rows;
-    for (int y = 0; y < a.height; ++y) {
-        std::string row;
-        for (int x = 0; x < a.width; ++x) {
-            std::uint32_t v;
-            std::memcpy(&v, a.topRow + a.stride * y + 4 * x, 4);
-            row += ValueLetter(v);
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return letterpic::AccessRows(a);
 }
 
 void Paint(SurfaceTable& t, SurfaceId id, const Rows& rows) {
