@@ -194,10 +194,37 @@ void OpenStockEntry(PictureRef& r, int32_t index, int16_t flags) {
 
 }  // namespace
 
+namespace {
+
+bool EndsWithGif(std::u16string_view name) {
+    if (name.size() < 4) return false;
+    std::u16string end(name.substr(name.size() - 4));
+    for (char16_t& c : end) c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return end == u".gif";
+}
+
+// The picture readers' own codes have no text of the engine's (it answers "Error n" for them),
+// which told a scene author nothing about a damaged file: ours say what kind of fault it is.
+std::u16string_view ReaderReason(int32_t result, std::u16string_view name) {
+    if (result == -1 && EndsWithGif(name)) return u"the image's data ends before its last pixel";
+    if (result == -10421) return u"the file ends inside the picture";
+    if (result <= -10401 && result >= -10499)
+        return u"not a GIF picture that can be read: damaged or of an unknown kind";
+    if (result <= -10802 && result >= -10899)
+        return u"not a BMP picture that can be read: damaged or of an unknown kind";
+    return {};
+}
+
+}  // namespace
+
 void RaisePictureLoadError(int32_t result, std::u16string_view name) {
     std::u16string text = FormatText(u"ERLD", {result, name});
-    // The reader's other codes have no text of the engine's (it answers "Error n" for them).
-    if (result == kPictureTooLarge) text += u": " + engine_calls::numberedText(-result);
+    if (result == kPictureTooLarge) {
+        text += u": " + engine_calls::numberedText(-result);
+    } else if (const std::u16string_view reason = ReaderReason(result, name); !reason.empty()) {
+        text += u": ";
+        text += reason;
+    }
     RaiseProgramError(text);
 }
 

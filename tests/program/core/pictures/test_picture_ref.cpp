@@ -180,10 +180,15 @@ TEST_F(PictureRefTest, LoadFailuresNameTheFileOrTheCode) {
     const int32_t file = AddFile(1, u"P");
     const int32_t missing = AddEntry(u"MISSING", file, u"gone");
     const int32_t broken = AddEntry(u"BROKEN", file, u"bad");
+    const int32_t cut = AddEntry(u"CUT", file, u"cut");
     answers_["P/bad.GIF"] = LookAnswer{-10404, 0, 0, 0};
+    answers_["P/cut.GIF"] = LookAnswer{-1, 0, 0, 0};
     std::u16string none;
     EXPECT_EQ(ErrorOf([&] { yov::OpenPictureRef(none, 0, missing); }), u"File P/gone.GIF not found\r\n(Error -10501)");
-    EXPECT_EQ(ErrorOf([&] { yov::OpenPictureRef(none, 0, broken); }), u"Error -10404 loading P/bad.GIF");
+    EXPECT_EQ(ErrorOf([&] { yov::OpenPictureRef(none, 0, broken); }),
+              u"Error -10404 loading P/bad.GIF: not a GIF picture that can be read: damaged or of an unknown kind");
+    EXPECT_EQ(ErrorOf([&] { yov::OpenPictureRef(none, 0, cut); }),
+              u"Error -1 loading P/cut.GIF: the image's data ends before its last pixel");
 }
 
 struct CellCase {
