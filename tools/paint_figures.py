@@ -32,7 +32,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from demo_figures import ROOT, cpu_seconds, demo_environment, set_value, start_xvfb, stop  # noqa: E402
-from present_figures import switches  # noqa: E402
+from present_figures import resident_mib, switches  # noqa: E402
 
 # Queued trains start two seconds apart: 64 are all on the scene about two minutes after the
 # start (tools/present_figures.py waits as long).
@@ -69,14 +69,6 @@ def read_tally(path):
         return {k: int(pairs.get(k, 0)) for k in TALLY_FIELDS}
     except (OSError, ValueError):
         return None
-
-
-def resident_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def run_once(yov, env, xvfb_pid, settle, seconds, perf_file=None):
