@@ -197,10 +197,7 @@ void OpenStockEntry(PictureRef& r, int32_t index, int16_t flags) {
 namespace {
 
 bool EndsWithGif(std::u16string_view name) {
-    if (name.size() < 4) return false;
-    std::u16string end(name.substr(name.size() - 4));
-    for (char16_t& c : end) c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-    return end == u".gif";
+    return name.size() >= 4 && plat::ucase(name.substr(name.size() - 4)) == u".GIF";
 }
 
 // The picture readers' own codes have no text of the engine's (it answers "Error n" for them),
