@@ -110,6 +110,29 @@ const StopCase kCases[] = {
      SIGINT, "L LCMX", true},
 };
 
+// Sends the signal and checks the ordinary end: within the bound, status 0, through the
+// program's own shutdown rather than the hard exit. Gives what the program wrote to stderr.
+void SignalAndExpectOrdinaryEnd(QProcess& yov, int signal, const char* name, std::string& err) {
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(yov.processId()), signal);
+    const bool ended = yov.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
+    const qint64 tookMs = ending.elapsed();
+    if (!ended) {
+        yov.kill();
+        yov.waitForFinished();
+    }
+    err = yov.readAllStandardError().toStdString();
+    ASSERT_TRUE(ended) << "still running 5 s after the signal";
+    std::printf("[ ended    ] %s: %s after %lld ms, status %d\n", name,
+                yov.exitStatus() == QProcess::NormalExit ? "exited" : "killed by a signal",
+                static_cast<long long>(tookMs), yov.exitCode());
+    EXPECT_LE(tookMs, kEndsWithinMs);
+    EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(yov.exitCode(), 0) << err;
+    EXPECT_EQ(err.find(yov::kHardBoundMessage), std::string::npos) << "it ended through its own shutdown\n" << err;
+}
+
 std::string readText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
@@ -205,24 +228,9 @@ TEST_P(StopSignal, EndsTheProgramWithinTwoSecondsWithStatusZero) {
     if (k.settleMs > 0) yov.waitForFinished(k.settleMs);
     ASSERT_EQ(yov.state(), QProcess::Running) << "it ended by itself: " << yov.readAllStandardError().toStdString();
 
-    QElapsedTimer ending;
-    ending.start();
-    ::kill(static_cast<pid_t>(yov.processId()), k.signal);
-    const bool ended = yov.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
-    const qint64 tookMs = ending.elapsed();
-    if (!ended) {
-        yov.kill();
-        yov.waitForFinished();
-    }
-    const std::string err = yov.readAllStandardError().toStdString();
-    ASSERT_TRUE(ended) << "still running 5 s after the signal";
-    std::printf("[ ended    ] %s: %s after %lld ms, status %d\n", k.name,
-                yov.exitStatus() == QProcess::NormalExit ? "exited" : "killed by a signal",
-                static_cast<long long>(tookMs), yov.exitCode());
-    EXPECT_LE(tookMs, kEndsWithinMs);
-    EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit) << err;
-    EXPECT_EQ(yov.exitCode(), 0) << err;
-    EXPECT_EQ(err.find(yov::kHardBoundMessage), std::string::npos) << "it ended through its own shutdown\n" << err;
+    std::string err;
+    SignalAndExpectOrdinaryEnd(yov, k.signal, k.name, err);
+    if (::testing::Test::HasFatalFailure()) return;
 
     const std::string settings = readText(home.filePath("config/registry.reg"));
     for (const QString& name : QString::fromLatin1(k.stored).split(' ', Qt::SkipEmptyParts)) {
@@ -324,24 +332,9 @@ TEST_P(StopWhileReading, EndsThroughItsOwnShutdownWithStatusZero) {
         yov.waitForFinished(2);
     ASSERT_TRUE(hasOpen(yov.processId(), k.watched)) << "never read: " << yov.readAllStandardError().toStdString();
 
-    QElapsedTimer ending;
-    ending.start();
-    ::kill(static_cast<pid_t>(yov.processId()), k.signal);
-    const bool ended = yov.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
-    const qint64 tookMs = ending.elapsed();
-    if (!ended) {
-        yov.kill();
-        yov.waitForFinished();
-    }
-    const std::string err = yov.readAllStandardError().toStdString();
-    ASSERT_TRUE(ended) << "still running 5 s after the signal";
-    std::printf("[ ended    ] %s: %s after %lld ms, status %d\n", k.name,
-                yov.exitStatus() == QProcess::NormalExit ? "exited" : "killed by a signal",
-                static_cast<long long>(tookMs), yov.exitCode());
-    EXPECT_LE(tookMs, kEndsWithinMs);
-    EXPECT_EQ(yov.exitStatus(), QProcess::NormalExit) << err;
-    EXPECT_EQ(yov.exitCode(), 0) << err;
-    EXPECT_EQ(err.find(yov::kHardBoundMessage), std::string::npos) << "it ended through its own shutdown\n" << err;
+    std::string err;
+    SignalAndExpectOrdinaryEnd(yov, k.signal, k.name, err);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(readText(home.filePath("Rolvane.err")), "") << "a stop is no error";
 }
 
