@@ -137,6 +137,16 @@ void KeyedRow(std::uint8_t* d, int n, const std::uint8_t* const* rows, const std
     }
 }
 
+// How many rows ahead a cell's sources are fetched.
+constexpr int kAhead = 2;
+
+// Asks for the cache lines of n pixels from p.
+void Prefetch(const std::uint8_t* p, int n) {
+    const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(n) * 4;
+    for (const std::uint8_t* q = p; q < end; q += 64) __builtin_prefetch(q);
+    __builtin_prefetch(end - 1);
+}
+
 // The edges of a rectangle's pieces: a few, most of them in order already.
 void SortUnique(std::vector<int>& v) {
     for (std::size_t i = 1; i < v.size(); ++i) {
@@ -197,50 +207,47 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
             c.count = static_cast<int>(s.stack.size()) - c.first;
             s.cells.push_back(c);
         }
-        // A cell at a time, row after row: each source is read down its rows, as a copy would.
+        // Row after row, each row through every cell, as a copy of the rectangle would go: the
+        // destination and the scene's picture under it are read along their rows. Each cell's
+        // sources a few rows on are asked for ahead: a piece's rows are short, too short for
+        // the processor to see the stream by itself.
         const int rows = y1 - y0;
-        for (const ComposeCell& c : s.cells) {
-            const int n = c.x1 - c.x0;
-            std::uint8_t* const d =
-                dst.top + static_cast<std::ptrdiff_t>(y0) * dst.stride + static_cast<std::ptrdiff_t>(c.x0) * 4;
-            const ComposePiece* under = c.base >= 0 ? &pieces[c.base] : nullptr;
-            const std::uint8_t* const base = under != nullptr ? SourceAt(*under, c.x0, y0) : nullptr;
-            // Row r of the cell in the destination and under it.
-            const auto at = [&](int r) { return d + static_cast<std::ptrdiff_t>(r) * dst.stride; };
-            const auto below = [&](int r) {
-                return base != nullptr ? base + static_cast<std::ptrdiff_t>(r) * under->stride : nullptr;
-            };
-            if (c.count == 0) {
-                for (int r = 0; r < rows; ++r) {
-                    if (base != nullptr) {
-                        CopyRow(at(r), below(r), n);
-                    } else {
-                        FillRow(at(r), n, fill);
+        for (int r = 0; r < rows; ++r) {
+            const int row = y0 + r;
+            std::uint8_t* const line = dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride;
+            for (const ComposeCell& c : s.cells) {
+                const int n = c.x1 - c.x0;
+                std::uint8_t* const d = line + static_cast<std::ptrdiff_t>(c.x0) * 4;
+                const ComposePiece* under = c.base >= 0 ? &pieces[c.base] : nullptr;
+                const std::uint8_t* const base = under != nullptr ? SourceAt(*under, c.x0, row) : nullptr;
+                if (r + kAhead < rows) {
+                    if (base != nullptr) Prefetch(base + kAhead * under->stride, n);
+                    for (int j = 0; j < c.count; ++j) {
+                        const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
+                        Prefetch(SourceAt(p, c.x0, row + kAhead), n);
                     }
                 }
-                continue;
-            }
-            if (c.count == 1) {
-                const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first)]];
-                const std::uint8_t* const top = SourceAt(p, c.x0, y0);
-                for (int r = 0; r < rows; ++r) {
-                    KeyedRow1(at(r), n, top + static_cast<std::ptrdiff_t>(r) * p.stride, p.key & kColour, below(r),
-                              fill);
+                if (c.count == 0) {
+                    if (base != nullptr) {
+                        CopyRow(d, base, n);
+                    } else {
+                        FillRow(d, n, fill);
+                    }
+                    continue;
                 }
-                continue;
-            }
-            s.rows.resize(static_cast<std::size_t>(c.count));
-            s.keys.resize(static_cast<std::size_t>(c.count));
-            for (int j = 0; j < c.count; ++j) {
-                s.keys[static_cast<std::size_t>(j)] =
-                    pieces[s.stack[static_cast<std::size_t>(c.first + j)]].key & kColour;
-            }
-            for (int r = 0; r < rows; ++r) {
+                if (c.count == 1) {
+                    const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first)]];
+                    KeyedRow1(d, n, SourceAt(p, c.x0, row), p.key & kColour, base, fill);
+                    continue;
+                }
+                s.rows.resize(static_cast<std::size_t>(c.count));
+                s.keys.resize(static_cast<std::size_t>(c.count));
                 for (int j = 0; j < c.count; ++j) {
                     const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
-                    s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, y0 + r);
+                    s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, row);
+                    s.keys[static_cast<std::size_t>(j)] = p.key & kColour;
                 }
-                KeyedRow(at(r), n, s.rows.data(), s.keys.data(), c.count, below(r), fill);
+                KeyedRow(d, n, s.rows.data(), s.keys.data(), c.count, base, fill);
             }
         }
     }
