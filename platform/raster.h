@@ -196,6 +196,9 @@ HBITMAP GetCurrentBitmap(HDC dc);
 HBRUSH GetCurrentBrush(HDC dc);
 bool GetObject(HBITMAP bitmap, BitmapDesc& desc);
 bool AccessPixels(HBITMAP bitmap, PixelAccess& access);
+// AccessPixels of the bitmap selected into dc, the table looked at once: a frame asks it for
+// every layer of every rectangle it composes.
+bool AccessDcPixels(HDC dc, PixelAccess& access);
 int GetDeviceCaps(HDC dc, int index);
 std::uint32_t GetLastRasterError();  // of the calling thread
 

@@ -606,12 +606,9 @@ bool GetObject(HBITMAP bitmap, BitmapDesc& desc) {
     return true;
 }
 
-bool AccessPixels(HBITMAP bitmap, PixelAccess& access) {
-    const auto b = LookupBitmap(bitmap);
-    if (!b) {
-        return false;
-    }
-    const Surface& s = b->surface;
+namespace {
+
+void Describe(const Surface& s, PixelAccess& access) {
     access.topRow = s.top;
     access.stride = s.stride;
     access.width = s.width;
@@ -619,6 +616,32 @@ bool AccessPixels(HBITMAP bitmap, PixelAccess& access) {
     access.bitsPerPixel = s.bpp;
     access.palette = s.palette != nullptr ? s.palette->entries : nullptr;
     access.paletteSize = s.palette != nullptr ? s.palette->count : 0;
+}
+
+}  // namespace
+
+bool AccessPixels(HBITMAP bitmap, PixelAccess& access) {
+    const auto b = LookupBitmap(bitmap);
+    if (!b) {
+        return false;
+    }
+    Describe(b->surface, access);
+    return true;
+}
+
+bool AccessDcPixels(HDC dc, PixelAccess& access) {
+    Table& t = GetTable();
+    std::lock_guard lock(t.mutex);
+    const DcObject* d = FindDc(t, dc);
+    if (d == nullptr) {
+        return false;
+    }
+    const Slot* s = t.Find(d->bitmapId, kBitmap);
+    if (s == nullptr || !s->bitmap) {
+        SetError(RASTER_ERROR_INVALID_HANDLE);
+        return false;
+    }
+    Describe(s->bitmap->surface, access);
     return true;
 }
 

@@ -326,7 +326,7 @@ std::int32_t SurfaceTable::Blt(SurfaceId dst, int x, int y, int width, int heigh
     // Only pixels still showing the destination's key take the source; the source rectangle is
     // read out first, as source and destination may be one surface.
     PixelAccess da, sa;
-    if (!AccessPixels(GetCurrentBitmap(dstDc), da) || !AccessPixels(GetCurrentBitmap(srcDc), sa)) {
+    if (!AccessDcPixels(dstDc, da) || !AccessDcPixels(srcDc, sa)) {
         return DDERR_INVALIDOBJECT;
     }
     std::vector<std::uint32_t> block;
@@ -365,7 +365,7 @@ std::int32_t SurfaceTable::Fill(SurfaceId dst, int x, int y, int width, int heig
         return DD_OK;
     }
     PixelAccess da;
-    if (!AccessPixels(GetCurrentBitmap(PageOf(*d)->dc), da)) {
+    if (!AccessDcPixels(PageOf(*d)->dc, da)) {
         return DDERR_INVALIDOBJECT;
     }
     value &= 0x00FFFFFFu;
@@ -398,8 +398,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
     constexpr int kUnbounded = std::numeric_limits<int>::max();
     Clip r{x, y, width, height, 0, 0};
     PixelAccess da;
-    if (!ClipCopy(r, d->width, d->height, kUnbounded, kUnbounded) ||
-        !AccessPixels(GetCurrentBitmap(PageOf(*d)->dc), da)) {
+    if (!ClipCopy(r, d->width, d->height, kUnbounded, kUnbounded) || !AccessDcPixels(PageOf(*d)->dc, da)) {
         return Fill(dst, x, y, width, height, fill, 0);
     }
     // One pass where every layer is a 32-bit bitmap apart from the destination's, keyed by its
@@ -416,8 +415,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
             continue;
         }
         PixelAccess sa;
-        if ((l.flags & SURFACE_DESTCOLORKEY) != 0 || !AccessPixels(GetCurrentBitmap(PageOf(*s)->dc), sa) ||
-            sa.bitsPerPixel != 32) {
+        if ((l.flags & SURFACE_DESTCOLORKEY) != 0 || !AccessDcPixels(PageOf(*s)->dc, sa) || sa.bitsPerPixel != 32) {
             onePass = false;
             break;
         }
