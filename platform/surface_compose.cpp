@@ -190,6 +190,7 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
         SortUnique(s.xs);
         s.cells.clear();
         s.stack.clear();
+        s.keys.clear();
         for (std::size_t k = 0; k + 1 < s.xs.size(); ++k) {
             ComposeCell c;
             c.x0 = s.xs[k];
@@ -203,6 +204,7 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
                     break;
                 }
                 s.stack.push_back(*a);
+                s.keys.push_back(p.key & kColour);
             }
             c.count = static_cast<int>(s.stack.size()) - c.first;
             s.cells.push_back(c);
@@ -235,19 +237,18 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
                     }
                     continue;
                 }
+                const std::uint32_t* const keys = s.keys.data() + c.first;
                 if (c.count == 1) {
                     const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first)]];
-                    KeyedRow1(d, n, SourceAt(p, c.x0, row), p.key & kColour, base, fill);
+                    KeyedRow1(d, n, SourceAt(p, c.x0, row), keys[0], base, fill);
                     continue;
                 }
                 s.rows.resize(static_cast<std::size_t>(c.count));
-                s.keys.resize(static_cast<std::size_t>(c.count));
                 for (int j = 0; j < c.count; ++j) {
                     const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
                     s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, row);
-                    s.keys[static_cast<std::size_t>(j)] = p.key & kColour;
                 }
-                KeyedRow(d, n, s.rows.data(), s.keys.data(), c.count, base, fill);
+                KeyedRow(d, n, s.rows.data(), keys, c.count, base, fill);
             }
         }
     }

@@ -48,7 +48,7 @@ struct ComposeWork {
     std::vector<int> ys, xs, active, stack;
     std::vector<ComposeCell> cells;
     std::vector<const std::uint8_t*> rows;
-    std::vector<std::uint32_t> keys;
+    std::vector<std::uint32_t> keys;  // beside stack: each keyed piece's key
 };
 
 // Composes the rectangle (x, y, width, height), which lies inside dst, from the pieces (bottom

@@ -110,18 +110,26 @@ const StopCase kCases[] = {
      SIGINT, "L LCMX", true},
 };
 
+// Sends the signal and waits for the end, three seconds past the bound; a process still
+// running then is killed. Whether it ended by itself, and the milliseconds it took.
+bool SignalAndWait(QProcess& process, int signal, qint64& tookMs) {
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    const bool ended = process.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
+    tookMs = ending.elapsed();
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return ended;
+}
+
 // Sends the signal and checks the ordinary end: within the bound, status 0, through the
 // program's own shutdown rather than the hard exit. Gives what the program wrote to stderr.
 void SignalAndExpectOrdinaryEnd(QProcess& yov, int signal, const char* name, std::string& err) {
-    QElapsedTimer ending;
-    ending.start();
-    ::kill(static_cast<pid_t>(yov.processId()), signal);
-    const bool ended = yov.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
-    const qint64 tookMs = ending.elapsed();
-    if (!ended) {
-        yov.kill();
-        yov.waitForFinished();
-    }
+    qint64 tookMs = 0;
+    const bool ended = SignalAndWait(yov, signal, tookMs);
     err = yov.readAllStandardError().toStdString();
     ASSERT_TRUE(ended) << "still running 5 s after the signal";
     std::printf("[ ended    ] %s: %s after %lld ms, status %d\n", name,
@@ -376,15 +384,8 @@ TEST(StopSignalBound, EndsAMainThreadThatTakesNoEventsWithStatusZero) {
     }
     ASSERT_TRUE(out.contains("ready\n")) << out.toStdString() << child.readAllStandardError().toStdString();
 
-    QElapsedTimer ending;
-    ending.start();
-    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
-    const bool ended = child.waitForFinished(static_cast<int>(kEndsWithinMs) + 3000);
-    const qint64 tookMs = ending.elapsed();
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
+    qint64 tookMs = 0;
+    const bool ended = SignalAndWait(child, SIGTERM, tookMs);
     ASSERT_TRUE(ended) << "still running 5 s after the signal";
     EXPECT_LE(tookMs, kEndsWithinMs);
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
