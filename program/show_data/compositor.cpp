@@ -367,9 +367,10 @@ void Compositor::flushGdi(const DirtyRect& r) {
                   op.SourceDC, maskDc, add(op.SourceX, c.Left - op.Left), sub(op.SourceYBase, c.Top), tag);
         tallyCopy(op, area(c.Right - c.Left, c.Top - c.Bottom), maskDc != 0);
     };
-    auto fillAll = [&](BlitList& list, int32_t destDc, int32_t tag) {
-        AddBlitOp(list, destDc, 0, rx, ry, rw, rh, 0, 0, 0, 0, tag);
-        tally.fillPixels += area(rw, rh);
+    // The lambda takes the rectangle whole: clang before 16 cannot capture a structured binding.
+    auto fillAll = [&, screen = onScreen(r)](BlitList& list, int32_t destDc, int32_t tag) {
+        AddBlitOp(list, destDc, 0, screen.x, screen.y, screen.width, screen.height, 0, 0, 0, 0, tag);
+        tally.fillPixels += area(screen.width, screen.height);
         ++tally.calls;
     };
     int32_t p = 0;
