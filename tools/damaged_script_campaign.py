@@ -101,6 +101,17 @@ def watch(show, until, peak):
     return peak_resident_kb(show.pid, peak)
 
 
+def watch_until_quiet(show, until, peak):
+    """Like watch, but also ends after a second in which the show took under 90 % of a core."""
+    while show.poll() is None and time.monotonic() < until:
+        cpu_from, wall_from = cpu_seconds(show.pid), time.monotonic()
+        peak = watch(show, min(until, wall_from + 1), peak)
+        cpu_to, wall_to = cpu_seconds(show.pid), time.monotonic()
+        if None not in (cpu_from, cpu_to) and wall_to > wall_from and (cpu_to - cpu_from) / (wall_to - wall_from) < 0.9:
+            break
+    return peak
+
+
 def run_case(yov, folder, display, seconds, switch="/w", reading=0):
     """Runs one case; returns (class, detail, CPU share or None, log bytes, peak resident kB)."""
     outcome, share, size, peak = run_show(yov, folder, display, seconds, switch, reading)
@@ -133,8 +144,13 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
                 break
             peak = peak_resident_kb(show.pid, peak)
             time.sleep(0.05)
-        # A case whose reading is known to take long (10 MB) is read before the seconds count.
-        peak = watch(show, time.monotonic() + reading + seconds / 2, peak)
+        # A case whose reading is known to take long (10 MB) is read before the seconds count:
+        # until a second in which the show no longer kept a core busy, for at most four times
+        # the seconds the reading takes on a quiet machine, since a loaded one reads slower and
+        # a busy core while reading is no busy show.
+        if reading:
+            peak = watch_until_quiet(show, time.monotonic() + 4 * reading, peak)
+        peak = watch(show, time.monotonic() + seconds / 2, peak)
         cpu_from, wall_from = cpu_seconds(show.pid), time.monotonic()
         peak = watch(show, time.monotonic() + seconds / 2, peak)
         cpu_to, wall_to = cpu_seconds(show.pid), time.monotonic()
