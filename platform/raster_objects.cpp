@@ -4,12 +4,15 @@
 #include "platform/raster_share.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace plat::raster {
 
@@ -233,6 +236,19 @@ const Palette& DefaultPalette8() {
     return palette;
 }
 
+// A picture of the screen's size is read a few rows at a time at every dirty rectangle, each
+// row on another 4 KiB page: with 2 MiB pages the processor finds them without a page walk.
+// Only a hint (the kernel may have large pages off); the memory is not touched here.
+namespace {
+void AskForLargePages(std::uint8_t* memory, std::size_t bytes) {
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kLarge) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + kLarge - 1) & ~(kLarge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) & ~(kLarge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+}  // namespace
+
 std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool bottomUp) {
     if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) {
         SetError(RASTER_ERROR_INVALID_PARAMETER);
@@ -256,6 +272,7 @@ std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool bo
         SetError(RASTER_ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    AskForLargePages(bitmap->memory.get(), bitmap->bytes);
     if (bpp == 1) {
         bitmap->palette = MonoPalette();
     } else if (bpp == 8) {
