@@ -331,8 +331,9 @@ KINDS = {
 
 # Seconds the sanitizer build takes to read a kind's case before its show runs (10 MB read at
 # about a second in the optimised build, ten times that under the sanitizers): the campaign
-# waits until a second in which the show no longer kept a core busy, for at most four times
-# these, before its own seconds, so that the reading is not taken for a busy show.
+# waits these out, then until a second in which the show no longer kept a core busy (for at
+# most three times as long), before its own seconds, so that the reading is not taken for a
+# busy show.
 READING_SECONDS = {"script-10mb": 20, "include-10mb": 20}
 
 

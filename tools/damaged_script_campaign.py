@@ -145,11 +145,13 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
             peak = peak_resident_kb(show.pid, peak)
             time.sleep(0.05)
         # A case whose reading is known to take long (10 MB) is read before the seconds count:
-        # until a second in which the show no longer kept a core busy, for at most four times
-        # the seconds the reading takes on a quiet machine, since a loaded one reads slower and
-        # a busy core while reading is no busy show.
+        # the seconds the reading takes on a quiet machine, then until a second in which the
+        # show no longer kept a core busy, for at most three times as long again, since a
+        # loaded machine reads slower and a busy core while reading is no busy show. (Only
+        # after the first wait: the start itself has quiet seconds, before the reading.)
         if reading:
-            peak = watch_until_quiet(show, time.monotonic() + 4 * reading, peak)
+            peak = watch(show, time.monotonic() + reading, peak)
+            peak = watch_until_quiet(show, time.monotonic() + 3 * reading, peak)
         peak = watch(show, time.monotonic() + seconds / 2, peak)
         cpu_from, wall_from = cpu_seconds(show.pid), time.monotonic()
         peak = watch(show, time.monotonic() + seconds / 2, peak)
