@@ -45,6 +45,8 @@ from damaged_kinds import KINDS, READING_SECONDS, make_kinds  # noqa: E402
 from damaged_scripts import make_cases  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUSY_SHARE = 0.9  # a show over this share of a core is a busy one
+
 CLASSES = ["sanitizer report", "crash", "hang", "cpu over 90 %", "memory over 1 GB", "log over 1 MB", "error logged",
            "clean"]
 BAD = set(CLASSES[:6])
@@ -101,13 +103,21 @@ def watch(show, until, peak):
     return peak_resident_kb(show.pid, peak)
 
 
+def watch_share(show, until, peak):
+    """Like watch; also returns the share of a core the show took meanwhile (None when it ended)."""
+    cpu_from, wall_from = cpu_seconds(show.pid), time.monotonic()
+    peak = watch(show, until, peak)
+    cpu_to, wall_to = cpu_seconds(show.pid), time.monotonic()
+    if cpu_from is None or cpu_to is None or wall_to <= wall_from:
+        return None, peak
+    return (cpu_to - cpu_from) / (wall_to - wall_from), peak
+
+
 def watch_until_quiet(show, until, peak):
-    """Like watch, but also ends after a second in which the show took under 90 % of a core."""
+    """Like watch, but also ends after a second in which the show kept no core busy."""
     while show.poll() is None and time.monotonic() < until:
-        cpu_from, wall_from = cpu_seconds(show.pid), time.monotonic()
-        peak = watch(show, min(until, wall_from + 1), peak)
-        cpu_to, wall_to = cpu_seconds(show.pid), time.monotonic()
-        if None not in (cpu_from, cpu_to) and wall_to > wall_from and (cpu_to - cpu_from) / (wall_to - wall_from) < 0.9:
+        share, peak = watch_share(show, min(until, time.monotonic() + 1), peak)
+        if share is not None and share <= BUSY_SHARE:
             break
     return peak
 
@@ -153,9 +163,7 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
             peak = watch(show, time.monotonic() + reading, peak)
             peak = watch_until_quiet(show, time.monotonic() + 3 * reading, peak)
         peak = watch(show, time.monotonic() + seconds / 2, peak)
-        cpu_from, wall_from = cpu_seconds(show.pid), time.monotonic()
-        peak = watch(show, time.monotonic() + seconds / 2, peak)
-        cpu_to, wall_to = cpu_seconds(show.pid), time.monotonic()
+        share, peak = watch_share(show, time.monotonic() + seconds / 2, peak)
         ended_early = show.poll() is not None
         if not ended_early:
             show.send_signal(signal.SIGTERM)
@@ -175,9 +183,6 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
             log = f.read()
     said = [line for line in log.decode(errors="replace").splitlines()
             if line and not line.startswith(("Rolvane started at ", "Error file truncated at "))]
-    share = None
-    if cpu_from is not None and cpu_to is not None and wall_to > wall_from:
-        share = (cpu_to - cpu_from) / (wall_to - wall_from)
     first = said[0][:160] if said else ""
     outcome = classify(stderr, hang, show.returncode, ended_early, share, peak, log, said, first)
     return outcome, share, len(log), peak
@@ -194,7 +199,7 @@ def classify(stderr, hang, returncode, ended_early, share, peak, log, said, firs
         how = f"signal {-returncode}" if returncode < 0 else f"status {returncode}"
         when = "by itself" if ended_early else "after SIGTERM"
         return "crash", f"ended {when} with {how}; {first}"
-    if share is not None and share > 0.9 and not ended_early:
+    if share is not None and share > BUSY_SHARE and not ended_early:
         return "cpu over 90 %", f"{share * 100:.0f} % of a core; {first}"
     if peak > MEMORY_LIMIT_KB:
         return "memory over 1 GB", f"{peak // 1024} MB resident at the peak; {first}"

@@ -358,7 +358,9 @@ void Compositor::fillAround(BlitList& list, int32_t destDc, const DirtyRect& r, 
 }
 
 void Compositor::flushGdi(const DirtyRect& r) {
-    const auto [rx, ry, rw, rh] = onScreen(r);
+    // Named whole for the lambda below: clang before 16 cannot capture a structured binding.
+    const ScreenRect screen = onScreen(r);
+    const auto [rx, ry, rw, rh] = screen;
     const int32_t dc = frame.compositionDc;
     const int32_t n = collect(paintOps_, paintOpCount_, r, scratch_);
     auto copy = [&](BlitList& list, int32_t destDc, const PaintOp& op, int32_t maskDc, int32_t tag) {
@@ -367,8 +369,7 @@ void Compositor::flushGdi(const DirtyRect& r) {
                   op.SourceDC, maskDc, add(op.SourceX, c.Left - op.Left), sub(op.SourceYBase, c.Top), tag);
         tallyCopy(op, area(c.Right - c.Left, c.Top - c.Bottom), maskDc != 0);
     };
-    // The lambda takes the rectangle whole: clang before 16 cannot capture a structured binding.
-    auto fillAll = [&, screen = onScreen(r)](BlitList& list, int32_t destDc, int32_t tag) {
+    auto fillAll = [&](BlitList& list, int32_t destDc, int32_t tag) {
         AddBlitOp(list, destDc, 0, screen.x, screen.y, screen.width, screen.height, 0, 0, 0, 0, tag);
         tally.fillPixels += area(screen.width, screen.height);
         ++tally.calls;
