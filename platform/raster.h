@@ -178,6 +178,9 @@ struct PixelAccess {
     int bitsPerPixel = 0;
     const RgbQuad* palette = nullptr;  // 1 and 8 bits
     int paletteSize = 0;
+    // A shareable bitmap's memory file (CreateShareableBitmap): its rows from offset 0, top row
+    // first; -1 for any other bitmap. The bitmap owns it: a user keeps a duplicate.
+    int memoryFd = -1;
 };
 
 // Objects.
@@ -186,6 +189,10 @@ bool DeleteDC(HDC dc);                  // its selected objects become free agai
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateDIBSection(HDC dc, const DibInfo* info, unsigned usage, void** bits);
+// A 32-bit bitmap, top row first, whose memory another process may map (the X server, which
+// then puts its rows on a window without a copy through the socket): PixelAccess::memoryFd. A
+// plain bitmap where no such memory can be had.
+HBITMAP CreateShareableBitmap(int width, int height);
 HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);  // the top-left 8x8 pixels
 HBRUSH GetStockBrush(int which);

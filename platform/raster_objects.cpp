@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace plat::raster {
 
@@ -239,7 +240,38 @@ const Palette& DefaultPalette8() {
 // A picture of the screen's size is read a few rows at a time at every dirty rectangle, each
 // row on another 4 KiB page: with 2 MiB pages the processor finds them without a page walk.
 // Only a hint (the kernel may have large pages off); the memory is not touched here.
+void FreeMemory::operator()(std::uint8_t* p) const noexcept {
+    if (mapped != 0) {
+        ::munmap(p, mapped);
+    } else {
+        std::free(p);
+    }
+}
+
+MemoryFile::~MemoryFile() {
+    if (fd >= 0) ::close(fd);
+}
+
 namespace {
+// Zeroed memory of a file of its own, mapped shared; false where none can be had (no memfd, a
+// limit reached): the caller takes calloc's.
+bool MapSharedMemory(BitmapObject& bitmap) {
+    const int fd = ::memfd_create("yov-bitmap", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    void* p = MAP_FAILED;
+    if (::ftruncate(fd, static_cast<off_t>(bitmap.bytes)) == 0) {
+        p = ::mmap(nullptr, bitmap.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    }
+    if (p == MAP_FAILED) {
+        ::close(fd);
+        return false;
+    }
+    bitmap.memory =
+        std::unique_ptr<std::uint8_t[], FreeMemory>(static_cast<std::uint8_t*>(p), FreeMemory{bitmap.bytes});
+    bitmap.file.fd = fd;
+    return true;
+}
+
 void AskForLargePages(std::uint8_t* memory, std::size_t bytes) {
     constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
     if (bytes < 2 * kLarge) return;
@@ -249,7 +281,7 @@ void AskForLargePages(std::uint8_t* memory, std::size_t bytes) {
 }
 }  // namespace
 
-std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool bottomUp) {
+std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool bottomUp, bool shareable) {
     if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) {
         SetError(RASTER_ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -267,7 +299,9 @@ std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool bo
         return nullptr;
     }
     bitmap->bytes = stride * static_cast<std::size_t>(height);
-    bitmap->memory.reset(static_cast<std::uint8_t*>(std::calloc(bitmap->bytes, 1)));
+    if (!shareable || !MapSharedMemory(*bitmap)) {
+        bitmap->memory.reset(static_cast<std::uint8_t*>(std::calloc(bitmap->bytes, 1)));
+    }
     if (!bitmap->memory) {
         SetError(RASTER_ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -431,6 +465,14 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
         }
     }
     return RegisterBitmap(std::move(bitmap));
+}
+
+HBITMAP CreateShareableBitmap(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        SetError(RASTER_ERROR_INVALID_PARAMETER);
+        return HBITMAP{};
+    }
+    return RegisterBitmap(MakeBitmap(width, height, 32, false, true));
 }
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
@@ -625,7 +667,9 @@ bool GetObject(HBITMAP bitmap, BitmapDesc& desc) {
 
 namespace {
 
-void Describe(const Surface& s, PixelAccess& access) {
+void Describe(const BitmapObject& b, PixelAccess& access) {
+    const Surface& s = b.surface;
+    access.memoryFd = b.file.fd;
     access.topRow = s.top;
     access.stride = s.stride;
     access.width = s.width;
@@ -642,7 +686,7 @@ bool AccessPixels(HBITMAP bitmap, PixelAccess& access) {
     if (!b) {
         return false;
     }
-    Describe(b->surface, access);
+    Describe(*b, access);
     return true;
 }
 
@@ -658,7 +702,7 @@ bool AccessDcPixels(HDC dc, PixelAccess& access) {
         SetError(RASTER_ERROR_INVALID_HANDLE);
         return false;
     }
-    Describe(s->bitmap->surface, access);
+    Describe(*s->bitmap, access);
     return true;
 }
 

@@ -14,13 +14,25 @@
 namespace plat::raster {
 
 // Bitmap memory comes from calloc: a large block is fresh zeroed pages from the system, touched
-// only where it is drawn on, instead of being cleared byte by byte when it is made.
+// only where it is drawn on, instead of being cleared byte by byte when it is made. A shareable
+// bitmap's memory is a mapping of its own file instead (mapped: the mapping's length).
 struct FreeMemory {
-    void operator()(std::uint8_t* p) const noexcept { std::free(p); }
+    std::size_t mapped = 0;
+    void operator()(std::uint8_t* p) const noexcept;
+};
+
+// The file a shareable bitmap's memory is mapped from; closed with the bitmap.
+struct MemoryFile {
+    int fd = -1;
+    MemoryFile() = default;
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    ~MemoryFile();
 };
 
 struct BitmapObject {
     std::unique_ptr<std::uint8_t[], FreeMemory> memory;
+    MemoryFile file;
     std::size_t bytes = 0;
     Palette palette;
     Surface surface;  // points into memory and at palette
@@ -57,7 +69,8 @@ CopyContext MakeCopyContext(const DcSnapshot& dst, const DcSnapshot& src, bool u
 
 // Makes a bitmap object with zeroed memory; null when the size is not allowed or memory ran out
 // (the error is recorded). A positive height with bottomUp stores rows bottom-up.
-std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool bottomUp);
+// shareable: the memory a mapping of a file of its own (memfd), falling back to calloc.
+std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool bottomUp, bool shareable = false);
 HBITMAP RegisterBitmap(std::shared_ptr<BitmapObject> bitmap);
 
 void SetError(std::uint32_t code);

@@ -17,8 +17,10 @@ constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 constexpr std::uint16_t kGenerationMax = 0x7FFF;
 constexpr std::size_t kMaxEntries = kIndexMask;  // index + 1 must fit the index bits
 
-bool MakePage(int width, int height, HBITMAP& bitmap, HDC& dc) {
-    bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+// shareable: the pages that share one bitmap are what the window shows, and the X server puts
+// them on it from their memory.
+bool MakePage(int width, int height, bool shareable, HBITMAP& bitmap, HDC& dc) {
+    bitmap = shareable ? CreateShareableBitmap(width, height) : CreateBitmap(width, height, 1, 32, nullptr);
     if (!bitmap) {
         return false;
     }
@@ -164,7 +166,7 @@ std::int32_t SurfaceTable::CreateChain(int width, int height, int backBuffers, b
             continue;
         }
         Page p{};
-        if (!MakePage(width, height, p.bitmap, p.dc)) {
+        if (!MakePage(width, height, sharedPages, p.bitmap, p.dc)) {
             for (const Page& made : pages_) {
                 FreePage(made.bitmap, made.dc);
             }
@@ -236,7 +238,7 @@ SurfaceId SurfaceTable::Create(int width, int height, std::uint32_t key, std::in
     Page p{};
     if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) {
         result = DDERR_INVALIDPARAMS;
-    } else if (!MakePage(width, height, p.bitmap, p.dc)) {
+    } else if (!MakePage(width, height, false, p.bitmap, p.dc)) {
         result = DDERR_OUTOFMEMORY;
     } else if ((id = Add(Kind::Offscreen, 0, p, width, height, key & 0x00FFFFFFu)) == 0) {
         FreePage(p.bitmap, p.dc);

@@ -10,6 +10,7 @@
 
 #include "program/core/binding/engine_binding.h"
 #include "program/ui/presented_rects_log.h"
+#include "program/ui/x_window_painter.h"
 
 namespace yov {
 
@@ -112,6 +113,7 @@ void FramePresenter::showScreen(plat::HDC dc) {
     screen_ = readable ? QImage(static_cast<const uchar*>(px.topRow), px.width, px.height,
                                 static_cast<qsizetype>(px.stride), QImage::Format_RGB32)
                        : QImage();
+    screenFd_ = readable ? px.memoryFd : -1;
     screenShown_ = !screen_.isNull();
 }
 
@@ -155,6 +157,7 @@ void FramePresenter::showPage(plat::HDC dc, const LvRect* rects, int32_t count) 
         if (page_.constBits() != px.topRow || page_.width() != px.width || page_.height() != px.height) {
             page_ = QImage(static_cast<const uchar*>(px.topRow), px.width, px.height, static_cast<qsizetype>(px.stride),
                            QImage::Format_RGB32);
+            pageFd_ = px.memoryFd;
             frame_ = QImage();
             screenShown_ = false;
             if (target_ != nullptr) pending_ = page_.rect();
@@ -220,6 +223,26 @@ void FramePresenter::paint(QPainter& painter, const QRect& target) {
     } else {
         painter.drawImage(target, shown);
     }
+}
+
+bool FramePresenter::put(XWindowPainter& painter, const QRegion& region) {
+    screenSettled(true);
+    std::lock_guard lock(mutex_);
+    const bool page = !page_.isNull();
+    const QImage& shown = page ? page_ : screenShown_ ? screen_ : frame_;
+    if (shown.isNull() || target_ == nullptr) return true;
+    if (shown.size() == target_->size()) {
+        return painter.put(PutSource{&shown, page ? pageFd_ : screenShown_ ? screenFd_ : -1, QPoint()}, region);
+    }
+    // A display mode of another size: the region's bounds scaled as paint() scales the frame.
+    const QRect bounds = region.boundingRect().intersected(target_->rect());
+    if (bounds.isEmpty()) return true;
+    QImage part(bounds.size(), QImage::Format_RGB32);
+    QPainter scaler(&part);
+    scaler.translate(-bounds.topLeft());
+    scaler.drawImage(target_->rect(), shown);
+    scaler.end();
+    return painter.put(PutSource{&part, -1, bounds.topLeft()}, region);
 }
 
 QImage FramePresenter::snapshot() const {

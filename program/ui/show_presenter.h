@@ -26,6 +26,8 @@ class QWidget;
 
 namespace yov {
 
+class XWindowPainter;
+
 class FramePresenter {
 public:
     // target: the window repainted; null for a presenter that only keeps the frame.
@@ -54,6 +56,9 @@ public:
     // GUI thread: the frame scaled onto the target rectangle. A paint of the screen while a
     // batch is pending first waits for that batch.
     void paint(QPainter& painter, const QRect& target);
+    // GUI thread: the region of the frame put on the target's X window by painter, scaled to the
+    // window's size; false when painter cannot (paint through Qt then).
+    bool put(XWindowPainter& painter, const QRegion& region);
     // GUI thread: the target repaints what changed since its last repaint, at once. The show
     // lets the window system run only now and then, so a repaint left to the event loop would
     // show a few frames a second. While a batch for the screen is pending the repaint is left
@@ -84,8 +89,10 @@ private:
     QImage frame_;
     // The page lent by the DirectDraw layer, over its memory; the frame is not used meanwhile.
     QImage page_;
+    int pageFd_ = -1;  // the page's memory file (plat::PixelAccess::memoryFd)
     // The window's screen DC's bitmap, over its memory; shown while screenShown_.
     QImage screen_;
+    int screenFd_ = -1;
     bool screenShown_ = false;
     // Changed since the last repaint, frame pixels: the rectangles themselves, so that two
     // trains far apart repaint two strips rather than everything between them.

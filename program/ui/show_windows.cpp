@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "program/core/texts/qt_text.h"
@@ -74,6 +75,11 @@ ShowWindowBase::ShowWindowBase(Qt::WindowFlags flags) : QWidget(nullptr, flags),
     setFocusPolicy(Qt::StrongFocus);
     screenDc_ = plat::CreateCompatibleDC({});
     presenter_.install();
+    // YOV_QT_BACKING_STORE: paint through Qt's backing store on X too, to compare the two.
+    if (XWindowPainter::Available() && std::getenv("YOV_QT_BACKING_STORE") == nullptr) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        xPainter_ = std::make_unique<XWindowPainter>(this);
+    }
 }
 
 ShowWindowBase::~ShowWindowBase() {
@@ -95,7 +101,7 @@ void ShowWindowBase::setBackgroundColour(uint32_t rgb) {
 void ShowWindowBase::makeScreenFrame(int32_t width, int32_t height) {
     width = std::max(1, width);
     height = std::max(1, height);
-    const plat::HBITMAP bitmap = plat::CreateBitmap(width, height, 1, 32, nullptr);
+    const plat::HBITMAP bitmap = plat::CreateShareableBitmap(width, height);
     if (!bitmap) return;
     const plat::HBITMAP previous = plat::SelectObject(screenDc_, bitmap);
     if (!firstBitmap_) firstBitmap_ = previous;
@@ -124,9 +130,21 @@ void ShowWindowBase::Form_MouseMove(int32_t button, int32_t shift, int32_t x, in
     ScrMouseMove(button, shift, x, y);
 }
 
-void ShowWindowBase::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    presenter_.paint(painter, rect());
+QPaintEngine* ShowWindowBase::paintEngine() const { return xPainter_ != nullptr ? nullptr : QWidget::paintEngine(); }
+
+void ShowWindowBase::paintEvent(QPaintEvent* event) {
+    if (xPainter_ != nullptr) {
+        if (devicePixelRatioF() != 1.0 || !presenter_.put(*xPainter_, event->region())) {
+            // A scaled screen or a visual of other pixels: Qt paints from the next paint on.
+            xPainter_.reset();
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            update();
+            return;
+        }
+    } else {
+        QPainter painter(this);
+        presenter_.paint(painter, rect());
+    }
     // The frame holds what the show presented: the show's own repaints only put it on screen.
     // An exposure is the window's Form_Paint.
     if (!presenter_.presenting()) Form_Paint();

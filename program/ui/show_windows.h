@@ -11,6 +11,7 @@
 
 #include "program/show_data/show_view.h"
 #include "program/ui/show_presenter.h"
+#include "program/ui/x_window_painter.h"
 
 class QTextEdit;
 
@@ -43,6 +44,8 @@ protected:
     virtual void Form_Unload() = 0;
 
     void paintEvent(QPaintEvent* event) override;
+    // None while the window paints on screen itself (x_window_painter.h).
+    QPaintEngine* paintEngine() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,6 +53,8 @@ protected:
 
 private:
     FramePresenter presenter_;
+    // On X the window puts the presenter's frame on screen itself, without Qt's backing store.
+    std::unique_ptr<XWindowPainter> xPainter_;
     plat::HDC screenDc_;
     plat::HBITMAP screenBitmap_;
     plat::HBITMAP firstBitmap_;

@@ -209,12 +209,12 @@ inline bool addRecentFiles(const QProcessEnvironment& env, const QString& script
     return true;
 }
 
-// Starts `yov /w` of that environment and waits up to 20 s for its show window, a shown
+// Starts yov with args in that environment and waits up to 20 s for its show window, a shown
 // window of the given size; 0 when none came.
-inline xcb_window_t startWindowedShow(QProcess& yov, const QProcessEnvironment& env, xcb_connection_t* c, int width,
-                                      int height) {
+inline xcb_window_t startShow(QProcess& yov, const QProcessEnvironment& env, const QStringList& args,
+                              xcb_connection_t* c, int width, int height) {
     yov.setProcessEnvironment(env);
-    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/w"});
+    yov.start(QString(YOV_BIN_DIR) + "/yov", args);
     if (!yov.waitForStarted(5000)) return 0;
     xcb_window_t window = 0;
     QElapsedTimer waited;
@@ -224,6 +224,12 @@ inline xcb_window_t startWindowedShow(QProcess& yov, const QProcessEnvironment& 
         window = windowOfSize(c, width, height);
     }
     return window;
+}
+
+// `yov /w`: a windowed show.
+inline xcb_window_t startWindowedShow(QProcess& yov, const QProcessEnvironment& env, xcb_connection_t* c, int width,
+                                      int height) {
+    return startShow(yov, env, {"/w"}, c, width, height);
 }
 
 // Presses Esc on the show window and waits up to 10 s for the program to end: whether it

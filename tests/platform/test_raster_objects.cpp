@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -245,6 +249,42 @@ TEST(RasterObjects, ManyThreads) {
         th.join();
     }
     EXPECT_FALSE(failed);
+}
+
+// The X server maps a shareable bitmap's memory from its file: what is drawn is in the file, and
+// the file goes with the bitmap. A shared flip chain's one page is such a bitmap.
+TEST(RasterObjects, AShareableBitmapsPixelsAreItsFilesAndGoWithIt) {
+    const HBITMAP bitmap = CreateShareableBitmap(5, 3);
+    ASSERT_TRUE(bitmap);
+    const HDC dc = CreateCompatibleDC(HDC{});
+    const HBITMAP stock = SelectObject(dc, bitmap);
+    const HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    const RECT cell{2, 1, 3, 2};
+    FillRect(dc, &cell, brush);
+    PixelAccess px;
+    ASSERT_TRUE(AccessPixels(bitmap, px));
+    ASSERT_GE(px.memoryFd, 0);
+    EXPECT_EQ(px.stride, 20);
+    const std::size_t bytes = 20 * 3;
+    auto* file = static_cast<std::uint8_t*>(::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, px.memoryFd, 0));
+    ASSERT_NE(file, MAP_FAILED);
+    std::uint32_t drawn = 0;
+    std::memcpy(&drawn, file + 20 + 2 * 4, 4);
+    EXPECT_EQ(drawn & 0xFFFFFFu, 0x0A141Eu);
+    EXPECT_EQ(std::memcmp(file, px.topRow, bytes), 0);
+    ::munmap(file, bytes);
+    const int fd = px.memoryFd;
+    SelectObject(dc, stock);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+    DeleteObject(brush);
+    DeleteDC(dc);
+    // Any other bitmap has no file.
+    const HBITMAP plain = CreateBitmap(5, 3, 1, 32, nullptr);
+    ASSERT_TRUE(AccessPixels(plain, px));
+    EXPECT_EQ(px.memoryFd, -1);
+    DeleteObject(plain);
+    EXPECT_FALSE(CreateShareableBitmap(0, 3));
 }
 
 }  // namespace

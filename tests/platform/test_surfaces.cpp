@@ -107,6 +107,25 @@ TEST(SurfaceChain, RefusesSizesAndCountsOutOfRange) {
     }
 }
 
+// Only pages that share one bitmap are what a window shows: their memory is a file the X
+// server maps. A chain of a bitmap per page and the offscreen surfaces keep plain memory.
+TEST(SurfaceChain, OnlyTheSharedPageHasAMemoryFile) {
+    const auto fileOf = [](SurfaceTable& t, SurfaceId id) {
+        plat::PixelAccess a;
+        return plat::AccessPixels(plat::GetCurrentBitmap(t.Dc(id)), a) ? a.memoryFd : -2;
+    };
+    SurfaceTable shared;
+    ASSERT_EQ(shared.CreateChain(4, 2, 2, true), plat::DD_OK);
+    EXPECT_GE(fileOf(shared, shared.Primary()), 0);
+    EXPECT_EQ(fileOf(shared, shared.BackBuffer()), fileOf(shared, shared.Primary()));
+    const SurfaceId offscreen = shared.Create(4, 2, 0, nullptr);
+    EXPECT_EQ(fileOf(shared, offscreen), -1);
+    SurfaceTable own;
+    ASSERT_EQ(own.CreateChain(4, 2, 1), plat::DD_OK);
+    EXPECT_EQ(fileOf(own, own.Primary()), -1);
+    EXPECT_EQ(fileOf(own, own.BackBuffer()), -1);
+}
+
 TEST(SurfaceIds, StaleZeroAndForeignIdsAreRefusedEverywhere) {
     SurfaceTable t;
     const SurfaceId live = Make(t, {"rg"});
