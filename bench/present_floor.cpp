@@ -6,15 +6,17 @@
 // paints them from a picture drawn before the replay, as the show window paints its frame.
 // tools/present_figures.py runs it beside yov and sets their costs side by side.
 //
-//   present_floor --rects LOG [--from MS] [--until MS] [--start-at MS] [--window] [--log OUT]
+//   present_floor --rects LOG [--from MS] [--until MS] [--start-at MS] [--window] [--x-put] [--log OUT]
 //
 // --from, --until: the part of the log replayed, in CLOCK_MONOTONIC milliseconds (the log's
 // origin and times give each frame's); all of it by default. --start-at: the CLOCK_MONOTONIC
 // millisecond at which the frame at --from is presented, a second after the start by
 // default; the others follow at the log's intervals. --window: a window of the log's size
 // rather than the whole screen. --log: the floor's own presented rectangles, in the same
-// form, so that both sides' pixels are counted the same way. The floor ends by itself two
-// seconds after its last frame.
+// form, so that both sides' pixels are counted the same way. --x-put: the window puts the
+// picture's rectangles on X itself, from the picture's memory mapped by the server, as the
+// show window does on X (program/ui/x_window_painter.h), instead of painting through Qt's
+// backing store. The floor ends by itself two seconds after its last frame.
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -32,7 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster.h"
 #include "program/ui/presented_rects_log.h"
+#include "program/ui/x_window_painter.h"
 
 namespace {
 
@@ -50,17 +54,35 @@ struct Replay {
 
 class FloorWindow : public QWidget {
 public:
-    FloorWindow(Replay replay, PresentedRectsLog* ownLog) : replay_(std::move(replay)), ownLog_(ownLog) {
+    FloorWindow(Replay replay, PresentedRectsLog* ownLog, bool xPut)
+        : replay_(std::move(replay)), ownLog_(ownLog) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
+        if (xPut && yov::XWindowPainter::Available()) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            xPainter_ = std::make_unique<yov::XWindowPainter>(this);
+        }
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] { step(); });
     }
 
-    // The picture every frame is copied from, drawn once for the window's size.
+    ~FloorWindow() override {
+        xPainter_.reset();
+        if (bitmap_) plat::DeleteObject(bitmap_);
+    }
+
+    // The picture every frame is copied from, drawn once for the window's size; in memory the X
+    // server maps when the window puts it itself.
     void drawPicture() {
-        picture_ = QImage(size(), QImage::Format_RGB32);
+        plat::PixelAccess px;
+        if (xPainter_ != nullptr && (bitmap_ = plat::CreateShareableBitmap(width(), height())) &&
+            plat::AccessPixels(bitmap_, px)) {
+            picture_ = QImage(px.topRow, px.width, px.height, px.stride, QImage::Format_RGB32);
+            pictureFd_ = px.memoryFd;
+        } else {
+            picture_ = QImage(size(), QImage::Format_RGB32);
+        }
         for (int y = 0; y < picture_.height(); ++y) {
             auto* line = reinterpret_cast<uint32_t*>(picture_.scanLine(y));
             for (int x = 0; x < picture_.width(); ++x) {
@@ -73,7 +95,13 @@ public:
     void start() { schedule(); }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    QPaintEngine* paintEngine() const override { return xPainter_ != nullptr ? nullptr : QWidget::paintEngine(); }
+
+    void paintEvent(QPaintEvent* event) override {
+        if (xPainter_ != nullptr) {
+            xPainter_->put(yov::PutSource{&picture_, pictureFd_, QPoint()}, event->region());
+            return;
+        }
         QPainter painter(this);
         painter.drawImage(QPoint(0, 0), picture_);
     }
@@ -107,14 +135,18 @@ private:
 
     Replay replay_;
     PresentedRectsLog* ownLog_;
+    std::unique_ptr<yov::XWindowPainter> xPainter_;
+    plat::HBITMAP bitmap_{};
     QImage picture_;
+    int pictureFd_ = -1;
     QTimer timer_;
     size_t next_ = 0;
 };
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: present_floor --rects LOG [--from MS] [--until MS] [--start-at MS] [--window] [--log OUT]\n");
+                 "usage: present_floor --rects LOG [--from MS] [--until MS] [--start-at MS] [--window] [--x-put] "
+                 "[--log OUT]\n");
     return 2;
 }
 
@@ -128,10 +160,11 @@ int main(int argc, char** argv) {
     int64_t untilMs = INT64_MAX;
     int64_t startAtMs = -1;
     bool windowed = false;
+    bool xPut = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
-        if (name == "--window") {
-            windowed = true;
+        if (name == "--window" || name == "--x-put") {
+            (name == "--window" ? windowed : xPut) = true;
             continue;
         }
         if (i + 1 >= argc) return usage();
@@ -181,7 +214,7 @@ int main(int argc, char** argv) {
         }
     }
     const QSize logged = replay.frames.front().window;
-    FloorWindow window(std::move(replay), ownLog.get());
+    FloorWindow window(std::move(replay), ownLog.get(), xPut);
     if (windowed) {
         window.resize(logged);
     } else {

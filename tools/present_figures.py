@@ -2,7 +2,7 @@
 """Yov's presentation beside a floor that presents the same pixels, on one virtual screen (Xvfb).
 
     python3 tools/present_figures.py [--seconds 8] [--repeats 3] [--cases all] [--yov PATH]
-                                     [--set NAME=VALUE ...]
+                                     [--floors qt,x-put] [--set NAME=VALUE ...]
 
 The floor (bench/present_floor.cpp, built by the release preset) is a plain Qt program that
 presents exactly what yov presented and nothing else: each yov run records the rectangles
@@ -12,6 +12,12 @@ log at the same intervals, copying each frame's rectangles from a picture drawn 
 through the same Qt path as the show window (a window of the same kind repainting the
 rectangles at once, painting with QPainter::drawImage). What yov does beyond that (moving
 and drawing the trains, its threads and their wake-ups) is what the ratio measures.
+
+On X the show window puts its frames on screen itself from memory the server maps, without
+Qt's backing store (program/ui/x_window_painter.h). `--floors` names the floors each yov run
+is set beside: `qt` (the default), the plain Qt program above, what any Qt program pays to
+present those pixels; `x-put`, the same program putting its picture's rectangles the show
+window's way, what the show pays beyond its own way of presenting. Each floor gives its rows.
 
 For each case, yov and the floor run one after the other on the same screen, `repeats`
 times each, alternating; each run is measured over `seconds` after it settled:
@@ -185,12 +191,13 @@ def run_yov(yov, switch, env, xvfb, settle, seconds, log):
     return m
 
 
-def run_floor(env, xvfb, windowed, seconds, yov_log, interval, log):
+def run_floor(env, xvfb, windowed, seconds, yov_log, interval, log, kind="qt"):
     # The frame the yov run presented at the start of its measured interval is presented a
     # second and a half after the floor starts, when it is measured from.
     start = time.monotonic() + 1.5
     command = [FLOOR, "--rects", yov_log, "--from", str(int(interval[0])), "--until", str(int(interval[1])),
-               "--start-at", str(int(start * 1000)), "--log", log] + (["--window"] if windowed else [])
+               "--start-at", str(int(start * 1000)), "--log", log] + (["--window"] if windowed else []) + \
+        (["--x-put"] if kind == "x-put" else [])
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL)
     try:
         time.sleep(max(0.0, start - time.monotonic()))
@@ -213,6 +220,7 @@ def main():
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--cases", default="all", help="names of CASES separated by ';', or all")
     parser.add_argument("--yov", default=demo_figures.YOV, help="the yov to measure (its engine beside it)")
+    parser.add_argument("--floors", default="qt", help="comma-separated: qt, x-put")
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
                         help="a DWORD setting for every yov run, e.g. DrawAlgF=0")
     args = parser.parse_args()
@@ -225,14 +233,17 @@ def main():
     for program in (args.yov, FLOOR):
         if not os.access(program, os.X_OK):
             sys.exit(f"missing {program}: cmake --preset release && cmake --build --preset release")
+    floors = [f.strip() for f in args.floors.split(",") if f.strip()]
+    if not floors or any(f not in ("qt", "x-put") for f in floors):
+        sys.exit(f"--floors {args.floors}: expected qt, x-put or both")
     cases = list(CASES) if args.cases == "all" else [c.strip() for c in args.cases.split(";")]
     unknown = [c for c in cases if c not in CASES]
     if unknown:
         sys.exit(f"unknown cases {unknown}; known: {list(CASES)}")
 
-    print("| Case | Presented px a frame, yov / floor | Frames a second | CPU yov / floor | Yov / floor "
+    print("| Case | Floor | Presented px a frame, yov / floor | Frames a second | CPU yov / floor | Yov / floor "
           "| CPU with X, yov / floor | Yov / floor with X | Context switches a second | Resident MiB |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for name in cases:
         (width, height), switch, script, settle = CASES[name]
         home = tempfile.mkdtemp(prefix="yov-present-")
@@ -243,29 +254,35 @@ def main():
             env = demo_environment(os.path.join(home, "yov"), display, script, yov=args.yov)
             for name_, value in settings.items():
                 set_value(env, name_, value)
-            ours, theirs = [], []
+            ours, floor_runs = [], {kind: [] for kind in floors}
             for i in range(args.repeats):
                 yov_log = os.path.join(home, f"yov{i}.rects")
                 ours.append(run_yov(args.yov, switch, env, xvfb, settle, args.seconds, yov_log))
-                theirs.append(run_floor(env, xvfb, switch == "/w", args.seconds, yov_log, ours[-1]["interval"],
-                                        os.path.join(home, f"floor{i}.rects")))
-
-            def med(runs, key):
-                return statistics.median(r[key] for r in runs)
-
-            def ratios(key):
-                return [a[key] / b[key] if b[key] > 0 else float("nan") for a, b in zip(ours, theirs)]
-
-            print(f"| {name} | {med(ours, 'pixels'):,.0f} / {med(theirs, 'pixels'):,.0f} "
-                  f"| {med(ours, 'rate'):.1f} / {med(theirs, 'rate'):.1f} "
-                  f"| {med(ours, 'cpu') * 100:.1f} % / {med(theirs, 'cpu') * 100:.1f} % | {median_range(ratios('cpu'))} "
-                  f"| {med(ours, 'cpu_x') * 100:.1f} % / {med(theirs, 'cpu_x') * 100:.1f} % "
-                  f"| {median_range(ratios('cpu_x'))} "
-                  f"| {med(ours, 'switches'):.0f} / {med(theirs, 'switches'):.0f} "
-                  f"| {med(ours, 'rss'):.0f} / {med(theirs, 'rss'):.0f} |", flush=True)
+                for kind in floors:
+                    floor_runs[kind].append(run_floor(env, xvfb, switch == "/w", args.seconds, yov_log,
+                                                      ours[-1]["interval"], os.path.join(home, f"{kind}{i}.rects"),
+                                                      kind))
+            for kind in floors:
+                print_row(name, kind, ours, floor_runs[kind])
         finally:
             stop(xvfb)
             shutil.rmtree(home, ignore_errors=True)
+
+
+def print_row(name, kind, ours, theirs):
+    def med(runs, key):
+        return statistics.median(r[key] for r in runs)
+
+    def ratios(key):
+        return [a[key] / b[key] if b[key] > 0 else float("nan") for a, b in zip(ours, theirs)]
+
+    print(f"| {name} | {kind} | {med(ours, 'pixels'):,.0f} / {med(theirs, 'pixels'):,.0f} "
+          f"| {med(ours, 'rate'):.1f} / {med(theirs, 'rate'):.1f} "
+          f"| {med(ours, 'cpu') * 100:.1f} % / {med(theirs, 'cpu') * 100:.1f} % | {median_range(ratios('cpu'))} "
+          f"| {med(ours, 'cpu_x') * 100:.1f} % / {med(theirs, 'cpu_x') * 100:.1f} % "
+          f"| {median_range(ratios('cpu_x'))} "
+          f"| {med(ours, 'switches'):.0f} / {med(theirs, 'switches'):.0f} "
+          f"| {med(ours, 'rss'):.0f} / {med(theirs, 'rss'):.0f} |", flush=True)
 
 
 if __name__ == "__main__":

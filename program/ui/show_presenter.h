@@ -8,6 +8,9 @@
 // draw into: the GUI thread paints from it while no batch is pending, so the screen is kept
 // once, not again as a frame of the presenter's.
 //
+// A window paints the frame through Qt (paint) or, on X, puts it on screen itself (put): the
+// pages and the screen DC are then bitmaps over memory the X server maps.
+//
 // A frame of another size than the window (a display mode under DirectDraw) is scaled to it.
 #pragma once
 
