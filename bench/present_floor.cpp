@@ -54,8 +54,7 @@ struct Replay {
 
 class FloorWindow : public QWidget {
 public:
-    FloorWindow(Replay replay, PresentedRectsLog* ownLog, bool xPut)
-        : replay_(std::move(replay)), ownLog_(ownLog) {
+    FloorWindow(Replay replay, PresentedRectsLog* ownLog, bool xPut) : replay_(std::move(replay)), ownLog_(ownLog) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         if (xPut && yov::XWindowPainter::Available()) {

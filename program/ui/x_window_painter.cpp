@@ -40,8 +40,8 @@ bool SharedMemoryWithFiles(xcb_connection_t* c) {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_shm_id);
     if (extension == nullptr || extension->present == 0 || !LocalConnection(c)) return false;
     xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
-    const bool files = version != nullptr && (version->major_version > 1 ||
-                                              (version->major_version == 1 && version->minor_version >= 2));
+    const bool files = version != nullptr &&
+                       (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
     std::free(version);
     return files;
 }
@@ -114,7 +114,7 @@ bool XWindowPainter::ready() {
 }
 
 bool XWindowPainter::attach(int fd, std::size_t bytes) {
-    struct stat file{};
+    struct stat file {};
     if (::fstat(fd, &file) != 0) return false;
     const auto inode = static_cast<std::uint64_t>(file.st_ino);
     const auto device = static_cast<std::uint64_t>(file.st_dev);
@@ -170,8 +170,8 @@ void XWindowPainter::putThroughConnection(const QImage& image, const QRect& r, Q
                         rowBytes);
         }
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xWindow_, gc_, static_cast<std::uint16_t>(r.width()),
-                      static_cast<std::uint16_t>(count), static_cast<std::int16_t>(r.x()),
-                      static_cast<std::int16_t>(y), 0, depth_, static_cast<std::uint32_t>(rows.size()), rows.data());
+                      static_cast<std::uint16_t>(count), static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(y),
+                      0, depth_, static_cast<std::uint32_t>(rows.size()), rows.data());
     }
 }
 
