@@ -1,6 +1,5 @@
 #include "program/ui/foreign_window.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 
 #include "program/core/startup/terminate_signal.h"
+#include "program/ui/x_connection.h"
 
 namespace yov {
 
@@ -21,18 +21,11 @@ constexpr int kWatchIntervalMs = 200;
 // read as the window having gone before the show has begun.
 constexpr int kFirstWatchMs = 2000;
 
-xcb_connection_t* connection() {
-    auto* app = qGuiApp;
-    if (app == nullptr) return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 }  // namespace
 
 ForeignSize ForeignWindowSize(uintptr_t window) {
     ForeignSize size;
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = XConnection();
     if (c == nullptr || window == 0 || window > UINT32_MAX) return size;
     xcb_generic_error_t* error = nullptr;
     xcb_get_geometry_reply_t* reply =
@@ -47,7 +40,7 @@ ForeignSize ForeignWindowSize(uintptr_t window) {
 }
 
 uintptr_t RootWindowId() {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = XConnection();
     if (c == nullptr) return 0;
     const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     return it.rem > 0 ? it.data->root : 0;

@@ -1,6 +1,5 @@
 #include "program/ui/x_window_painter.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/shm.h>
@@ -16,16 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "program/ui/x_connection.h"
+
 namespace yov {
 
 namespace {
-
-xcb_connection_t* Connection() {
-    auto* app = qGuiApp;
-    if (app == nullptr) return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 // A file passes only over a local socket: on a display reached by network the server could not
 // map the memory anyway.
@@ -75,7 +69,7 @@ bool VisualTakesOurPixels(xcb_connection_t* c, xcb_window_t window, std::uint8_t
 
 bool XWindowPainter::Available() {
     static const bool available = [] {
-        xcb_connection_t* c = Connection();
+        xcb_connection_t* c = XConnection();
         return c != nullptr && SharedMemoryWithFiles(c);
     }();
     return available;
@@ -84,7 +78,7 @@ bool XWindowPainter::Available() {
 XWindowPainter::XWindowPainter(QWidget* window) : window_(window) {}
 
 XWindowPainter::~XWindowPainter() {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XConnection();
     if (c == nullptr) return;
     detach();
     if (gc_ != 0) xcb_free_gc(c, gc_);
@@ -93,7 +87,7 @@ XWindowPainter::~XWindowPainter() {
 
 bool XWindowPainter::ready() {
     if (failed_) return false;
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XConnection();
     if (c == nullptr) return false;
     const auto window = static_cast<xcb_window_t>(window_->winId());
     if (window == xWindow_ && gc_ != 0) return true;
@@ -121,7 +115,7 @@ bool XWindowPainter::attach(int fd, std::size_t bytes) {
     if (segment_ != 0 && inode == segmentInode_ && device == segmentDevice_ && bytes <= segmentBytes_) return true;
     if (inode == refusedInode_) return false;
     detach();
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XConnection();
     // The connection closes the descriptor it sends: it gets a copy of the bitmap's.
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) return false;
@@ -141,13 +135,13 @@ bool XWindowPainter::attach(int fd, std::size_t bytes) {
 
 void XWindowPainter::detach() {
     if (segment_ == 0) return;
-    if (xcb_connection_t* c = Connection()) xcb_shm_detach(c, segment_);
+    if (xcb_connection_t* c = XConnection()) xcb_shm_detach(c, segment_);
     segment_ = 0;
     segmentBytes_ = 0;
 }
 
 void XWindowPainter::putShared(const QImage& image, const QRect& r, QPoint origin) {
-    xcb_shm_put_image(Connection(), xWindow_, gc_, static_cast<std::uint16_t>(image.bytesPerLine() / 4),
+    xcb_shm_put_image(XConnection(), xWindow_, gc_, static_cast<std::uint16_t>(image.bytesPerLine() / 4),
                       static_cast<std::uint16_t>(image.height()), static_cast<std::uint16_t>(r.x() - origin.x()),
                       static_cast<std::uint16_t>(r.y() - origin.y()), static_cast<std::uint16_t>(r.width()),
                       static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.x()),
@@ -155,7 +149,7 @@ void XWindowPainter::putShared(const QImage& image, const QRect& r, QPoint origi
 }
 
 void XWindowPainter::putThroughConnection(const QImage& image, const QRect& r, QPoint origin) {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XConnection();
     const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
     // A request holds at most the server's maximum (4-byte units), less its own head.
     const std::size_t most = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;
@@ -191,7 +185,7 @@ bool XWindowPainter::put(const PutSource& source, const QRegion& region) {
             putThroughConnection(image, r, source.origin);
         }
     }
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XConnection();
     if (shared) {
         // The server reads the memory when it takes the request: a round trip says it has.
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
