@@ -237,9 +237,6 @@ const Palette& DefaultPalette8() {
     return palette;
 }
 
-// A picture of the screen's size is read a few rows at a time at every dirty rectangle, each
-// row on another 4 KiB page: with 2 MiB pages the processor finds them without a page walk.
-// Only a hint (the kernel may have large pages off); the memory is not touched here.
 void FreeMemory::operator()(std::uint8_t* p) const noexcept {
     if (mapped != 0) {
         ::munmap(p, mapped);
@@ -272,6 +269,9 @@ bool MapSharedMemory(BitmapObject& bitmap) {
     return true;
 }
 
+// A picture of the screen's size is read a few rows at a time at every dirty rectangle, each
+// row on another 4 KiB page: with 2 MiB pages the processor finds them without a page walk.
+// Only a hint (the kernel may have large pages off); the memory is not touched here.
 void AskForLargePages(std::uint8_t* memory, std::size_t bytes) {
     constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
     if (bytes < 2 * kLarge) return;

@@ -117,6 +117,12 @@ void FramePresenter::showScreen(plat::HDC dc) {
     screenShown_ = !screen_.isNull();
 }
 
+PutSource FramePresenter::shown() const {
+    if (!page_.isNull()) return PutSource{&page_, pageFd_, QPoint()};
+    if (screenShown_) return PutSource{&screen_, screenFd_, QPoint()};
+    return PutSource{&frame_, -1, QPoint()};
+}
+
 bool FramePresenter::showsScreen() const {
     std::lock_guard lock(mutex_);
     return page_.isNull() && screenShown_;
@@ -189,7 +195,7 @@ QRegion FramePresenter::takePendingArea() {
     {
         std::lock_guard lock(mutex_);
         changed.swap(pending_);
-        size = !page_.isNull() ? page_.size() : screenShown_ ? screen_.size() : frame_.size();
+        size = shown().image->size();
     }
     if (changed.isEmpty() || size.isEmpty() || target_ == nullptr) return {};
     if (size == target_->size()) return changed;
@@ -216,7 +222,7 @@ void FramePresenter::repaintPending() {
 void FramePresenter::paint(QPainter& painter, const QRect& target) {
     screenSettled(true);
     std::lock_guard lock(mutex_);
-    const QImage& shown = !page_.isNull() ? page_ : screenShown_ ? screen_ : frame_;
+    const QImage& shown = *this->shown().image;
     if (shown.isNull()) return;
     if (shown.size() == target.size()) {
         painter.drawImage(target.topLeft(), shown);
@@ -228,12 +234,10 @@ void FramePresenter::paint(QPainter& painter, const QRect& target) {
 bool FramePresenter::put(XWindowPainter& painter, const QRegion& region) {
     screenSettled(true);
     std::lock_guard lock(mutex_);
-    const bool page = !page_.isNull();
-    const QImage& shown = page ? page_ : screenShown_ ? screen_ : frame_;
+    const PutSource source = shown();
+    const QImage& shown = *source.image;
     if (shown.isNull() || target_ == nullptr) return true;
-    if (shown.size() == target_->size()) {
-        return painter.put(PutSource{&shown, page ? pageFd_ : screenShown_ ? screenFd_ : -1, QPoint()}, region);
-    }
+    if (shown.size() == target_->size()) return painter.put(source, region);
     // A display mode of another size: the region's bounds scaled as paint() scales the frame.
     const QRect bounds = region.boundingRect().intersected(target_->rect());
     if (bounds.isEmpty()) return true;
@@ -248,7 +252,7 @@ bool FramePresenter::put(XWindowPainter& painter, const QRegion& region) {
 QImage FramePresenter::snapshot() const {
     screenSettled(true);
     std::lock_guard lock(mutex_);
-    return !page_.isNull() ? page_.copy() : screenShown_ ? screen_.copy() : frame_.copy();
+    return shown().image->copy();
 }
 
 }  // namespace yov

@@ -30,6 +30,7 @@ class QWidget;
 namespace yov {
 
 class XWindowPainter;
+struct PutSource;
 
 class FramePresenter {
 public:
@@ -77,6 +78,9 @@ public:
 
 private:
     void scheduleRepaint();
+    // The picture shown (the lent page, the screen DC's bitmap or the frame) and its memory
+    // file. Caller holds mutex_.
+    PutSource shown() const;
     // Whether what is shown is the screen DC's bitmap.
     bool showsScreen() const;
     // Whether the screen may be read now (no batch pending, or the screen not shown); with
