@@ -155,6 +155,13 @@ bool ManualTickSource::Tick(std::chrono::milliseconds limit) {
     return taken && !cancelled_;
 }
 
+void ManualTickSource::Deliver() {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) return;
+    stamps_.push_back(QueryPerfCounter());
+    cv_.notify_all();
+}
+
 int64_t ManualTickSource::TicksDue() {
     std::lock_guard lock(mutex_);
     return static_cast<int64_t>(stamps_.size());

@@ -108,6 +108,9 @@ public:
     // timing assertion). What the waiter does then, a test waits for with the engine's own
     // waits.
     bool Tick(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // Delivers one tick without waiting for anyone to take it: for a test whose waiter may
+    // be woken by an earlier alarm instead, and so leave this one set while it works.
+    void Deliver();
 
     int64_t TicksDue() override;
     int64_t TickStamp(int64_t k) override;

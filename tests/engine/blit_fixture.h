@@ -136,16 +136,22 @@ protected:
         plat::SetTickSourceFactory({});
     }
     bool Tick() {
-        std::shared_ptr<plat::ManualTickSource> source;
-        {
-            std::lock_guard lock(mutex_);
-            if (sources_.empty()) return false;
-            source = sources_.back();
-        }
-        return source->Tick(std::chrono::seconds(10));
+        const auto source = Newest();
+        return source && source->Tick(std::chrono::seconds(10));
+    }
+    // A tick that does not wait for the blit thread to take its alarm.
+    bool Deliver() {
+        const auto source = Newest();
+        if (source) source->Deliver();
+        return source != nullptr;
     }
 
 private:
+    std::shared_ptr<plat::ManualTickSource> Newest() {
+        std::lock_guard lock(mutex_);
+        return sources_.empty() ? nullptr : sources_.back();
+    }
+
     std::mutex mutex_;
     std::vector<std::shared_ptr<plat::ManualTickSource>> sources_;
 };

@@ -160,9 +160,11 @@ TEST_F(BlitThread, AStaleTickNeverDropsTheNextBatch) {
         memory_.CloseGate();
         const BlitOp a = CopyTo(0);
         ASSERT_EQ(BatchBlt(1, &a, Screen()), 0);
-        ASSERT_TRUE(Tick());
+        // A's tick may be taken by the round before's stale wake-up rather than by A's
+        // alarm, which then stays set while A is presented: neither tick waits for it.
+        ASSERT_TRUE(Deliver());
         ASSERT_TRUE(memory_.WaitHeld()) << "the blit thread is presenting batch A";
-        ASSERT_TRUE(Tick()) << "this tick finds A still pending";
+        ASSERT_TRUE(Deliver()) << "this tick finds A still pending";
         memory_.OpenGate();
         ASSERT_EQ(WaitBlt(nullptr), 0);
 
