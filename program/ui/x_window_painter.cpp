@@ -109,7 +109,8 @@ bool XWindowPainter::ready() {
 
 bool XWindowPainter::attach(int fd, std::size_t bytes) {
     struct stat file {};
-    if (::fstat(fd, &file) != 0) return false;
+    // A file shorter than the picture would have the server refuse every put from it.
+    if (::fstat(fd, &file) != 0 || file.st_size < 0 || static_cast<std::size_t>(file.st_size) < bytes) return false;
     const auto inode = static_cast<std::uint64_t>(file.st_ino);
     const auto device = static_cast<std::uint64_t>(file.st_dev);
     if (segment_ != 0 && inode == segmentInode_ && device == segmentDevice_ && bytes <= segmentBytes_) return true;

@@ -33,8 +33,8 @@ public:
     XWindowPainter(const XWindowPainter&) = delete;
     XWindowPainter& operator=(const XWindowPainter&) = delete;
 
-    // Puts the region's rectangles (the window's pixels) of source on the window and returns once the server has read them, so that the picture may be
-    // drawn on again. False when the window cannot be painted so (no X window, a visual that
+    // Puts the region's rectangles (the window's pixels) of source on the window and returns
+    // once the server has read them, so that the picture may be drawn on again. False when the window cannot be painted so (no X window, a visual that
     // is not 24-bit true colour): the caller paints through Qt instead.
     bool put(const PutSource& source, const QRegion& region);
 
