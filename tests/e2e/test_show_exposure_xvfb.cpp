@@ -2,7 +2,8 @@
 // covered, once that window goes: on X the show window puts its frames on screen itself, not
 // through Qt's backing store, so an exposure must reach it as a paint (a backing store that
 // the show's puts bypassed would put back stale pixels). Run for the windowed show, which
-// paints from its screen DC, and the full-screen one, which paints from the flip chain's page.
+// paints from its screen DC, and the full-screen one, which paints from the flip chain's page;
+// and again on a server without MIT-SHM, where the show presents through Qt's backing store.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -22,6 +23,7 @@ using xvfb_test::XServer;
 
 struct ShowCase {
     const char* name;
+    XServer& server;
     const char* argument;
     int width;
     int height;
@@ -45,15 +47,19 @@ xcb_window_t coverWith(xcb_connection_t* c, int x, int y, int width, int height)
 }
 
 TEST(ShowExposure, ACoveredShowWindowShowsItsSceneAgainWhenUncovered) {
-    XServer& x = XServer::get();
-    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
-    xcb_connection_t* c = x.connection();
-    const ShowCase cases[] = {{"windowed", "/w", 800, 600}, {"full screen", "/f", 1280, 800}};
+    XServer& shared = XServer::get();
+    XServer& unshared = XServer::withoutSharedMemory();
+    const ShowCase cases[] = {{"windowed", shared, "/w", 800, 600},
+                              {"full screen", shared, "/f", 1280, 800},
+                              {"windowed, no MIT-SHM", unshared, "/w", 800, 600},
+                              {"full screen, no MIT-SHM", unshared, "/f", 1280, 800}};
     for (const ShowCase& show : cases) {
         SCOPED_TRACE(show.name);
+        ASSERT_NE(show.server.connection(), nullptr) << show.server.failure().toStdString();
+        xcb_connection_t* c = show.server.connection();
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
+        const QProcessEnvironment env = xvfb_test::yovEnvironment(home, show.server);
         ASSERT_TRUE(xvfb_test::addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk"));
         QProcess yov;
         const xcb_window_t window = xvfb_test::startShow(yov, env, {show.argument}, c, show.width, show.height);
@@ -63,13 +69,15 @@ TEST(ShowExposure, ACoveredShowWindowShowsItsSceneAgainWhenUncovered) {
         std::vector<uint32_t> before;
         QElapsedTimer waited;
         waited.start();
-        for (bool drawn = false; !drawn && waited.elapsed() < 20000 && yov.state() == QProcess::Running;) {
+        bool drawn = false;
+        while (!drawn && waited.elapsed() < 20000 && yov.state() == QProcess::Running) {
             yov.waitForFinished(200);
             before = grab();
             drawn = !before.empty() && std::any_of(before.begin(), before.begin() + still * show.width,
                                                    [&](uint32_t p) { return p != before[0]; });
         }
         ASSERT_EQ(yov.state(), QProcess::Running) << yov.readAllStandardError().toStdString();
+        ASSERT_TRUE(drawn) << "the scene never showed";
 
         xcb_get_geometry_reply_t* at = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
         ASSERT_NE(at, nullptr);
@@ -95,7 +103,8 @@ TEST(ShowExposure, ACoveredShowWindowShowsItsSceneAgainWhenUncovered) {
         }
         if (differ != 0) {
             QImage(reinterpret_cast<const uchar*>(after.data()), show.width, show.height, QImage::Format_RGB32)
-                .save(QString(YOV_BIN_DIR) + "/../show_exposure_" + show.argument[1] + ".png");
+                .save(QString(YOV_BIN_DIR) + "/../show_exposure_" + show.argument[1] +
+                      (&show.server == &shared ? "" : "_noshm") + ".png");
         }
         EXPECT_EQ(differ, 0) << "pixels above the tracks that the uncovered window does not show as before";
 

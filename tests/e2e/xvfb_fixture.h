@@ -24,7 +24,13 @@ namespace xvfb_test {
 class XServer {
 public:
     static XServer& get() {
-        static XServer server;
+        static XServer server({});
+        return server;
+    }
+    // A second server without the MIT-SHM extension, as a display reached over the network or an
+    // old server is: the show window cannot hand it memory to read and presents through Qt.
+    static XServer& withoutSharedMemory() {
+        static XServer server({"-extension", "MIT-SHM"});
         return server;
     }
     xcb_connection_t* connection() const { return connection_; }
@@ -34,9 +40,10 @@ public:
 private:
     // Xvfb chooses a free display number itself and writes it to its standard output, so
     // test processes running side by side never share a server.
-    XServer() {
+    explicit XServer(const QStringList& extra) {
         process_ = std::make_unique<QProcess>();
-        process_->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        process_->start(QStringLiteral("Xvfb"),
+                        QStringList{"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"} + extra);
         if (!process_->waitForStarted(5000)) {
             failure_ = "Xvfb cannot be started (package xvfb)";
             return;
@@ -78,12 +85,13 @@ private:
     QString failure_;
 };
 
-// The environment of a yov on the test's X server, with its settings, locks and log in home.
-inline QProcessEnvironment yovEnvironment(const QTemporaryDir& home) {
+// The environment of a yov on the test's X server (or another of the program's), with its
+// settings, locks and log in home.
+inline QProcessEnvironment yovEnvironment(const QTemporaryDir& home, const XServer& server = XServer::get()) {
     QDir(home.path()).mkdir("run");
     ::chmod(QFile::encodeName(home.filePath("run")).constData(), 0700);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", XServer::get().display());
+    env.insert("DISPLAY", server.display());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("YOV_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
