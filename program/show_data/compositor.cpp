@@ -152,10 +152,12 @@ int32_t groupOf(std::vector<int32_t>& parent, int32_t i) {
 
 void Compositor::MergeDirtyRects() {
     if (rects_.empty() || rects_[0].Next == 0) return;
-    // Rectangles that overlap one another (directly or through others) form a group; a
-    // rectangle that overlaps none stays as it is. A group is cut at every bottom and top of
-    // its rectangles, and each band between two such rows holds the runs of the group's
-    // rectangles that span it, joined where they overlap: pairwise disjoint, the same area.
+    // Rectangles that overlap one another or meet side by side (directly or through others)
+    // form a group; a rectangle that meets none stays as it is. A group is cut at every bottom
+    // and top of its rectangles, and each band between two such rows holds the runs of the
+    // group's rectangles that span it, joined where they overlap or meet: pairwise disjoint,
+    // the same area. A moving vehicle's rectangle and the strip it uncovered beside it become
+    // one: each rectangle is a composition and a put of its own.
     // A walk that split each overlapping pair into their intersection and the strips around
     // it cost the square of the rectangles and cut a line with many trains into a thousand
     // pieces, each drawn apart.
@@ -177,7 +179,7 @@ void Compositor::MergeDirtyRects() {
         const DirtyRect& a = mergeIn_[static_cast<size_t>(mergeOrder_[static_cast<size_t>(k)])];
         for (int32_t j = k + 1; j < n; ++j) {
             const DirtyRect& b = mergeIn_[static_cast<size_t>(mergeOrder_[static_cast<size_t>(j)])];
-            if (b.Left >= a.Right) break;
+            if (b.Left > a.Right) break;
             if (b.Bottom >= a.Top || a.Bottom >= b.Top) continue;
             const int32_t ga = groupOf(mergeGroup_, mergeOrder_[static_cast<size_t>(k)]);
             const int32_t gb = groupOf(mergeGroup_, mergeOrder_[static_cast<size_t>(j)]);
@@ -236,7 +238,7 @@ void Compositor::MergeDirtyRects() {
             for (size_t i = 0; i < mergeRuns_.size();) {
                 const int32_t left = mergeRuns_[i].first;
                 int32_t right = mergeRuns_[i].second;
-                for (++i; i < mergeRuns_.size() && mergeRuns_[i].first < right; ++i) {
+                for (++i; i < mergeRuns_.size() && mergeRuns_[i].first <= right; ++i) {
                     right = std::max(right, mergeRuns_[i].second);
                 }
                 emit(left, bottom, right, top);

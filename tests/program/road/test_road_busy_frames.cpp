@@ -3,7 +3,8 @@
 // a foreground in front of the trains and a temporary background behind them, over the demo's
 // landscape. Where pieces overlap, the frame compositor draws each pixel from the topmost piece
 // that shows there; the checksums pin what the window shows, so a change in how the pieces are
-// drawn that changes a single pixel fails here.
+// drawn that changes a single pixel fails here. RoadMovingTrain counts the rectangles, each a
+// composition and a put, that a moving train's frames take.
 //
 // A changed checksum means the show changed. Look at the frames first (written to the build
 // folder as busy_frames_METHOD_N.png) and pin new values only on purpose, with the reason in
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "program/show_data/display_state.h"
 #include "program/ui/show_windows.h"
 #include "script_show_fixture.h"
 
@@ -120,6 +122,43 @@ TEST_P(RoadBusyFrames, AreWhatTheyWere) {
     EXPECT_EQ(run.frames, kFrames);
     EXPECT_EQ(run.log, "");
     EXPECT_EQ(seen, GetParam().pinned);
+}
+
+// A train moving along its line leaves, beside each vehicle, the strip it uncovered: with the
+// vehicles side by side on the same rows, that is one rectangle of the frame, drawn in one
+// composition and one put, not one more for the strip. The surfaces' method, full screen; a
+// line of one train, so that nothing else changes.
+TEST(RoadMovingTrain, IsOneRectangleAFrameWithTheStripsItUncovered) {
+    if (road::RunInChild()) return;
+    road::WriteFile("one.ttt", road::DemoHead(5) +
+                                   "$BACKGROUND #A6CAEA\n"
+                                   "$SCENE BG=(demo_land.gif:0..100)\n"
+                                   "$PATH Y=140;W=E;D=R;SEQ=F;NL\n"
+                                   "M=SIMPLE;C=RAILCAR,RAILCAR,RAILCAR;V=9\n"
+                                   "$ENDPATH\n"
+                                   "$ENDSCENE\n");
+    road::RunOptions options;
+    options.commandLine = u"/f";
+    options.settings = {{u"DrawAlgF", u"4"}, {u"SpeedF", u"5"}};
+    std::map<uint64_t, int> framesWithRects;  // rectangles in a frame: frames
+    uint64_t before = 0;
+    const road::Run run = road::RunScript(
+        "one.ttt", 400,
+        [&](const road::Frame& f) {
+            const uint64_t rects = yov::displayState().Frame.tally.rects;
+            // Frames of the moving train alone: the line's own start draws more.
+            if (!road::TrainsWithPictures().empty() && f.number > 1) ++framesWithRects[rects - before];
+            before = rects;
+        },
+        options);
+    EXPECT_EQ(run.frames, 400);
+    EXPECT_EQ(run.log, "");
+    std::string seen;
+    for (const auto& [rects, frames] : framesWithRects)
+        seen += std::to_string(frames) + " frames with " + std::to_string(rects) + " rectangles; ";
+    ASSERT_FALSE(framesWithRects.empty()) << "no train came";
+    EXPECT_EQ(framesWithRects.rbegin()->first, 1u) << seen;
+    EXPECT_GT(framesWithRects[1], 100) << "the train moved: " << seen;
 }
 
 // Not a check: pictures of the bundled busy scene at 1920 x 1080 for comparing two builds.

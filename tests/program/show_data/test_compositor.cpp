@@ -88,7 +88,13 @@ TEST(DirtyRectMerge, Cases) {
     };
     const Case cases[] = {
         {"two equal become one", {{5, 5, 20, 20}, {5, 5, 20, 20}}, 1, 1},
-        {"touching stay as they are", {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 10, 10, 20}}, 3, 3},
+        {"side by side on the same rows become one, the one above stays",
+         {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 10, 10, 20}},
+         2,
+         2},
+        {"a vehicle and the strip it uncovered become one", {{30, 4, 70, 24}, {29, 4, 30, 24}}, 1, 1},
+        {"side by side on other rows: a band each", {{0, 0, 10, 10}, {10, 0, 20, 5}}, 2, 2},
+        {"a corner's touch stays apart", {{0, 0, 10, 10}, {10, 10, 20, 20}}, 2, 2},
         {"overlapping: intersection and at most eight strips", {{0, 0, 20, 20}, {10, 10, 30, 30}}, 3, 9},
         {"one inside the other", {{0, 0, 30, 30}, {10, 10, 20, 20}}, 2, 5},
         {"three equal become one", {{1, 1, 9, 9}, {1, 1, 9, 9}, {1, 1, 9, 9}}, 1, 1},
