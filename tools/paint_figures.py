@@ -3,7 +3,7 @@
 
     python3 tools/paint_figures.py [--bins name=folder,...] [--scripts busy,paths64]
                                    [--size 1920x1080] [--settle 132] [--seconds 30] [--repeats 3]
-                                   [--perf FOLDER] [--memory 1280x720,1920x1080,3840x2160]
+                                   [--perf FOLDER] [--memory 1280x720,1920x1080,3840x2160] [--seed N]
 
 For each script, `yov /f` of each build (by default build/release/bin; several builds are run
 one after the other, alternating, `repeats` times each) is left to settle, then measured over
@@ -14,7 +14,10 @@ one after the other, alternating, `repeats` times each) is left to settle, then 
   (vehicles), fills, and pixels composed once from the pieces front first;
 - the CPU time of yov and of the X server as a share of one core, and yov's context switches
   a second (/proc);
-- with --perf, a `perf record -g` of yov over the same interval (FOLDER/NAME-SCRIPT-N.data).
+- with --perf, a `perf record -g` of yov over the same interval (FOLDER/NAME-SCRIPT-N.data);
+- yov's and the X server's CPU a presented pixel (ns/px), the figure to compare builds by; the
+  scenes choose their trains at random, so the pixels a frame differ from run to run by a fifth
+  unless --seed gives every script the same $RANDOMIZE.
 --memory runs the busy scene full screen at each size and prints yov's resident memory once
 its trains are on the scene, with the bytes a screen pixel that the sizes' differences give.
 
@@ -53,12 +56,21 @@ def paths64_text():
     return "".join(line + "\r\n" for line in lines)
 
 
-def script_folder(home):
-    """A copy of data/demo with the paths64 script beside busy.ttt."""
+def script_folder(home, seed=0):
+    """A copy of data/demo with the paths64 script beside busy.ttt; with a seed, every script of
+    it starts with $RANDOMIZE, so that each run chooses the same trains."""
     folder = os.path.join(home, "scenes")
     shutil.copytree(os.path.join(ROOT, "data", "demo"), folder)
     with open(os.path.join(folder, "paths64.ttt"), "wb") as f:
         f.write(paths64_text().encode("ascii"))
+    if seed:
+        for name in os.listdir(folder):
+            if name.endswith(".ttt"):
+                path = os.path.join(folder, name)
+                with open(path, "rb") as f:
+                    text = f.read()
+                with open(path, "wb") as f:
+                    f.write(b"$RANDOMIZE %d\r\n" % seed + text)
     return folder
 
 
@@ -92,7 +104,7 @@ def run_once(yov, env, xvfb_pid, settle, seconds, perf_file=None):
         t1, span = read_tally(tally_file), time.monotonic() - at
         cpu1, x1, cs1 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), switches(process.pid)
         result = {"yov": (cpu1 - cpu0) / span, "xserver": (x1 - x0) / span, "switches": (cs1 - cs0) / span,
-                  "rss": resident_mib(process.pid)}
+                  "rss": resident_mib(process.pid), "span": span}
         if t0 and t1:
             result.update({k: t1[k] - t0[k] for k in TALLY_FIELDS})
         return result
@@ -105,7 +117,11 @@ def describe(r):
     frames = max(r.get("frames", 0), 1)
     per = (lambda k: r.get(k, 0) / dirty) if dirty else (lambda k: float("nan"))
     written = r.get("fill", 0) + r.get("opaque", 0) + r.get("clear", 0) + r.get("composed", 0)
+    # The CPU of yov and the X server a presented pixel: what comparing two builds should look at,
+    # as the pixels a frame differ from run to run unless --seed fixes the scene's choices.
+    cost = (r["yov"] + r["xserver"]) * r.get("span", 0) * 1e9 / dirty if dirty else float("nan")
     return (f"yov {r['yov'] * 100:5.1f} %  X {r['xserver'] * 100:5.1f} %  both {(r['yov'] + r['xserver']) * 100:5.1f} %  "
+            f"{cost:5.2f} ns/px  "
             f"switches {r['switches']:6.0f}/s  RSS {r['rss']:6.1f} MiB | "
             f"{dirty / frames:9.0f} px/frame  written {written / dirty if dirty else float('nan'):.2f}/px "
             f"(opaque {per('opaque'):.2f} clear {per('clear'):.2f} fill {per('fill'):.2f} "
@@ -124,10 +140,11 @@ def main():
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--perf", default="")
     parser.add_argument("--memory", default="")
+    parser.add_argument("--seed", type=int, default=0, help="the scripts' $RANDOMIZE (0: their own choice)")
     args = parser.parse_args()
     bins = [tuple(item.split("=", 1)) for item in args.bins.split(",")]
     home = tempfile.mkdtemp(prefix="yov-paint-")
-    folder = script_folder(home)
+    folder = script_folder(home, args.seed)
     try:
         if args.perf:
             os.makedirs(args.perf, exist_ok=True)
