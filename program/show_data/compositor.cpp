@@ -174,7 +174,7 @@ void Compositor::MergeDirtyRects() {
     std::sort(mergeOrder_.begin(), mergeOrder_.end(), [this](int32_t x, int32_t y) {
         return mergeIn_[static_cast<size_t>(x)].Left < mergeIn_[static_cast<size_t>(y)].Left;
     });
-    bool anyOverlap = false;
+    bool anyJoined = false;
     for (int32_t k = 0; k < n; ++k) {
         const DirtyRect& a = mergeIn_[static_cast<size_t>(mergeOrder_[static_cast<size_t>(k)])];
         for (int32_t j = k + 1; j < n; ++j) {
@@ -184,10 +184,10 @@ void Compositor::MergeDirtyRects() {
             const int32_t ga = groupOf(mergeGroup_, mergeOrder_[static_cast<size_t>(k)]);
             const int32_t gb = groupOf(mergeGroup_, mergeOrder_[static_cast<size_t>(j)]);
             if (ga != gb) mergeGroup_[static_cast<size_t>(std::max(ga, gb))] = std::min(ga, gb);
-            anyOverlap = true;
+            anyJoined = true;
         }
     }
-    if (!anyOverlap) return;
+    if (!anyJoined) return;
     for (int32_t i = 0; i < n; ++i) mergeGroup_[static_cast<size_t>(i)] = groupOf(mergeGroup_, i);
 
     rectUsed_ = 0;

@@ -34,8 +34,9 @@ public:
     XWindowPainter& operator=(const XWindowPainter&) = delete;
 
     // Puts the region's rectangles (the window's pixels) of source on the window and returns
-    // once the server has read them, so that the picture may be drawn on again. False when the window cannot be painted so (no X window, a visual that
-    // is not 24-bit true colour): the caller paints through Qt instead.
+    // once the server has read them, so that the picture may be drawn on again. False when the
+    // window cannot be painted so (no X window, a visual that is not 24-bit true colour): the
+    // caller paints through Qt instead.
     bool put(const PutSource& source, const QRegion& region);
 
 private:
