@@ -17,7 +17,9 @@ one after the other, alternating, `repeats` times each) is left to settle, then 
 - with --perf, a `perf record -g` of yov over the same interval (FOLDER/NAME-SCRIPT-N.data);
 - yov's and the X server's CPU a presented pixel (ns/px), the figure to compare builds by; the
   scenes choose their trains at random, so the pixels a frame differ from run to run by a fifth
-  unless --seed gives every script the same $RANDOMIZE.
+  unless --seed gives every script the same $RANDOMIZE;
+- beside it, the time the compositions took a composed pixel ("composing"), the figure to
+  compare changes of the drawing by.
 --memory runs the busy scene full screen at each size and prints yov's resident memory once
 its trains are on the scene, with the bytes a screen pixel that the sizes' differences give.
 
@@ -40,7 +42,7 @@ from present_figures import resident_mib, switches  # noqa: E402
 # Queued trains start two seconds apart: 64 are all on the scene about two minutes after the
 # start (tools/present_figures.py waits as long).
 SETTLE = 132
-TALLY_FIELDS = ("frames", "rects", "dirty", "fill", "opaque", "clear", "keyed", "composed", "calls")
+TALLY_FIELDS = ("frames", "rects", "dirty", "fill", "opaque", "clear", "keyed", "composed", "calls", "compose_ns")
 
 
 def paths64_text():
@@ -120,8 +122,11 @@ def describe(r):
     # The CPU of yov and the X server a presented pixel: what comparing two builds should look at,
     # as the pixels a frame differ from run to run unless --seed fixes the scene's choices.
     cost = (r["yov"] + r["xserver"]) * r.get("span", 0) * 1e9 / dirty if dirty else float("nan")
+    # The wall time of the one-pass compositions a composed pixel: the drawing itself, apart from
+    # what the rest of the machine costs the CPU figures; the figure to compare changes of it by.
+    compose = r.get("compose_ns", 0) / r["composed"] if r.get("composed") else float("nan")
     return (f"yov {r['yov'] * 100:5.1f} %  X {r['xserver'] * 100:5.1f} %  both {(r['yov'] + r['xserver']) * 100:5.1f} %  "
-            f"{cost:5.2f} ns/px  "
+            f"{cost:5.2f} ns/px (composing {compose:4.2f})  "
             f"switches {r['switches']:6.0f}/s  RSS {r['rss']:6.1f} MiB | "
             f"{dirty / frames:9.0f} px/frame  written {written / dirty if dirty else float('nan'):.2f}/px "
             f"(opaque {per('opaque'):.2f} clear {per('clear'):.2f} fill {per('fill'):.2f} "

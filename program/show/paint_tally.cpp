@@ -27,12 +27,12 @@ std::string PaintTallyLine(const PaintTally& t) {
     char text[400];
     std::snprintf(text, sizeof text,
                   "frames=%llu rects=%llu dirty=%llu fill=%llu opaque=%llu clear=%llu keyed=%llu composed=%llu "
-                  "calls=%llu\n",
+                  "calls=%llu compose_ns=%llu\n",
                   static_cast<unsigned long long>(t.frames), static_cast<unsigned long long>(t.rects),
                   static_cast<unsigned long long>(t.dirtyPixels), static_cast<unsigned long long>(t.fillPixels),
                   static_cast<unsigned long long>(t.opaqueCopies), static_cast<unsigned long long>(t.clearCopies),
                   static_cast<unsigned long long>(t.keyedPixels), static_cast<unsigned long long>(t.composedPixels),
-                  static_cast<unsigned long long>(t.calls));
+                  static_cast<unsigned long long>(t.calls), static_cast<unsigned long long>(t.composeNs));
     return text;
 }
 

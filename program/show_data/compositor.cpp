@@ -1,6 +1,7 @@
 #include "program/show_data/compositor.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "program/core/binding/engine_binding.h"
 #include "program/core/texts/program_error.h"
@@ -334,7 +335,10 @@ void Compositor::flushDirectDraw(const DirtyRect& r) {
                                                          sub(op.SourceYBase, c.Top),
                                                          keyed ? 1 : 0};
     }
+    const auto begin = std::chrono::steady_clock::now();
     lv::DDCompose(0, rx, ry, rw, rh, frame.backgroundPixel, layers_.data(), n, 11001);
+    tally.composeNs += static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count());
     tally.composedPixels += area(rw, rh);
     ++tally.calls;
 }
