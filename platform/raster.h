@@ -206,6 +206,11 @@ bool AccessPixels(HBITMAP bitmap, PixelAccess& access);
 // AccessPixels of the bitmap selected into dc, the table looked at once: a frame asks it for
 // every layer of every rectangle it composes.
 bool AccessDcPixels(HDC dc, PixelAccess& access);
+// Changes whenever what AccessDcPixels tells of some DC may have changed (a bitmap selected into
+// a DC, a DC or an object deleted): what it told stays true while this stays the same, so a
+// caller that asks for the same DCs at every frame may keep the answers instead, the table's
+// objects being cold by then.
+std::uint64_t DcPixelsStamp();
 int GetDeviceCaps(HDC dc, int index);
 std::uint32_t GetLastRasterError();  // of the calling thread
 

@@ -101,6 +101,7 @@ public:
     }
 
     std::mutex mutex;
+    std::atomic<std::uint64_t> dcPixelsStamp{1};  // DcPixelsStamp(); moved on under the mutex
     std::uint32_t stockBitmap = 0;
     std::uint32_t stockBrushes[6] = {};
 
@@ -442,6 +443,7 @@ bool DeleteDC(HDC dc) {
         --b->selections;
     }
     t.Remove(dc.id);
+    t.dcPixelsStamp.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -593,6 +595,7 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
     }
     d->bitmapId = bitmap.id;
     d->bitmap = b->bitmap;
+    t.dcPixelsStamp.fetch_add(1, std::memory_order_release);
     return previous;
 }
 
@@ -634,6 +637,7 @@ bool DeleteObject(HGDIOBJ object) {
         return false;
     }
     t.Remove(object.id);
+    t.dcPixelsStamp.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -705,6 +709,8 @@ bool AccessDcPixels(HDC dc, PixelAccess& access) {
     Describe(*s->bitmap, access);
     return true;
 }
+
+std::uint64_t DcPixelsStamp() { return GetTable().dcPixelsStamp.load(std::memory_order_acquire); }
 
 int GetDeviceCaps(HDC dc, int index) {
     DcSnapshot snap;

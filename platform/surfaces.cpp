@@ -152,6 +152,21 @@ const SurfaceTable::Page* SurfaceTable::PageOf(const Entry& e) const {
     return &pages_[(static_cast<std::size_t>(front_) + static_cast<std::size_t>(e.chainPos)) % pages_.size()];
 }
 
+bool SurfaceTable::PagePixels(const Page& page, PixelAccess& access) {
+    // A frame composes every layer of every rectangle from pages whose raster objects went cold
+    // since the last frame: asking the raster each time was a chain of cache misses a layer.
+    const std::uint64_t stamp = DcPixelsStamp();
+    if (page.stamp != stamp) {
+        if (!AccessDcPixels(page.dc, page.pixels)) {
+            page.stamp = 0;
+            return false;
+        }
+        page.stamp = stamp;
+    }
+    access = page.pixels;
+    return true;
+}
+
 std::int32_t SurfaceTable::CreateChain(int width, int height, int backBuffers, bool sharedPages) {
     if (primary_ != 0) {
         return DDERR_PRIMARYSURFACEALREADYEXISTS;
@@ -367,7 +382,7 @@ std::int32_t SurfaceTable::Fill(SurfaceId dst, int x, int y, int width, int heig
         return DD_OK;
     }
     PixelAccess da;
-    if (!AccessDcPixels(PageOf(*d)->dc, da)) {
+    if (!PagePixels(*PageOf(*d), da)) {
         return DDERR_INVALIDOBJECT;
     }
     value &= 0x00FFFFFFu;
@@ -400,7 +415,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
     constexpr int kUnbounded = std::numeric_limits<int>::max();
     Clip r{x, y, width, height, 0, 0};
     PixelAccess da;
-    if (!ClipCopy(r, d->width, d->height, kUnbounded, kUnbounded) || !AccessDcPixels(PageOf(*d)->dc, da)) {
+    if (!ClipCopy(r, d->width, d->height, kUnbounded, kUnbounded) || !PagePixels(*PageOf(*d), da)) {
         return Fill(dst, x, y, width, height, fill, 0);
     }
     // One pass where every layer is a 32-bit bitmap apart from the destination's, keyed by its
@@ -417,7 +432,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
             continue;
         }
         PixelAccess sa;
-        if ((l.flags & SURFACE_DESTCOLORKEY) != 0 || !AccessDcPixels(PageOf(*s)->dc, sa) || sa.bitsPerPixel != 32) {
+        if ((l.flags & SURFACE_DESTCOLORKEY) != 0 || !PagePixels(*PageOf(*s), sa) || sa.bitsPerPixel != 32) {
             onePass = false;
             break;
         }

@@ -127,6 +127,9 @@ private:
     struct Page {
         HBITMAP bitmap;
         HDC dc;
+        // What AccessDcPixels told of dc when DcPixelsStamp was `stamp` (0: not asked yet).
+        mutable PixelAccess pixels{};
+        mutable std::uint64_t stamp = 0;
     };
     struct Entry {
         std::uint16_t generation = 1;
@@ -140,6 +143,8 @@ private:
 
     const Entry* Find(SurfaceId id) const;
     const Page* PageOf(const Entry& e) const;
+    // AccessDcPixels of the page's DC, asked again only when some DC's bitmap may have changed.
+    static bool PagePixels(const Page& page, PixelAccess& access);
     SurfaceId Add(Kind kind, int chainPos, Page page, int width, int height, std::uint32_t key);
     void Remove(SurfaceId id);
     void DeleteChainSurface(SurfaceId& id);

@@ -308,6 +308,40 @@ TEST(SurfaceDc, GdiDrawingOnTheDcIsWhatTheSurfaceHolds) {
     EXPECT_EQ(t.Dc(t.Primary()), dc) << "the page moved to the front with its DC";
 }
 
+TEST(SurfaceDc, ABitmapSelectedIntoASurfacesDcIsWhatTheSurfaceDrawsOnAndFrom) {
+    // The table keeps what the raster told it of its pages' pixels from one frame to the next; a
+    // caller that selects another bitmap into a surface's DC must find every call of the table on
+    // that bitmap at once, and on the surface's own again once it is selected back.
+    SurfaceTable t;
+    const SurfaceId s = Make(t, {"rr"});
+    const SurfaceId d = Make(t, {"...."});
+    const plat::ComposeLayer layer{s, 0, 0, 2, 1, 0, 0, 0};
+    const auto composed = [&] {
+        EXPECT_EQ(t.Compose(d, 0, 0, 4, 1, LetterValue('b'), &layer, 1), plat::DD_OK);
+        return Read(t, d);
+    };
+    EXPECT_EQ(composed(), Rows{"rrbb"});
+
+    const plat::HBITMAP other = plat::CreateShareableBitmap(2, 1);
+    ASSERT_TRUE(other);
+    const plat::HBITMAP own = plat::SelectObject(t.Dc(s), other);
+    ASSERT_TRUE(own);
+    ASSERT_EQ(t.Fill(s, 0, 0, 2, 1, LetterValue('g'), 0), plat::DD_OK);
+    EXPECT_EQ(Read(t, s), Rows{"gg"}) << "the fill went to the bitmap the DC holds now";
+    EXPECT_EQ(composed(), Rows{"ggbb"});
+
+    ASSERT_EQ(plat::SelectObject(t.Dc(s), own), other);
+    EXPECT_EQ(composed(), Rows{"rrbb"}) << "the surface's own bitmap kept its pixels";
+    EXPECT_TRUE(plat::DeleteObject(other));
+
+    // A surface deleted and another made in its place is read from its own pixels.
+    ASSERT_TRUE(t.Delete(s));
+    const SurfaceId again = Make(t, {"yy"});
+    const plat::ComposeLayer next{again, 1, 0, 2, 1, 0, 0, 0};
+    ASSERT_EQ(t.Compose(d, 0, 0, 4, 1, LetterValue('b'), &next, 1), plat::DD_OK);
+    EXPECT_EQ(Read(t, d), Rows{"byyb"});
+}
+
 TEST(ScanLine, FollowsTheTimeSinceTheFlip) {
     using std::chrono::microseconds;
     struct Case {
