@@ -4,10 +4,15 @@
     python3 tools/paint_figures.py [--bins name=folder,...] [--scripts busy,paths64]
                                    [--size 1920x1080] [--settle 132] [--seconds 30] [--repeats 3]
                                    [--perf FOLDER] [--memory 1280x720,1920x1080,3840x2160] [--seed N]
+                                   [--together]
 
 For each script, `yov /f` of each build (by default build/release/bin; several builds are run
 one after the other, alternating, `repeats` times each) is left to settle, then measured over
-`seconds`:
+`seconds`. With --together the builds run at the same time, each on a virtual screen of its
+own, and are measured over one interval: on a shared machine whose speed drifts from minute to
+minute (a virtual machine among others) that compares them under the same conditions, where
+runs one after the other differed from each other by more than the changes being measured.
+Each is measured:
 - the compositor's tally (YOV_PAINT_TALLY, program/show/paint_tally.h): the pixels of the
   dirty rectangles drawn (each is presented once) and how many pixels were written for them:
   copies from opaque pieces (the scene's picture), from pieces that show what is below
@@ -85,33 +90,50 @@ def read_tally(path):
         return None
 
 
-def run_once(yov, env, xvfb_pid, settle, seconds, perf_file=None):
-    env = dict(env)
-    tally_file = os.path.join(env["TMP"], "paint_tally.txt")
-    env["YOV_PAINT_TALLY"] = tally_file
-    if os.path.exists(tally_file):
-        os.remove(tally_file)
-    process = subprocess.Popen([yov, "/f"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def run_together(shows, settle, seconds, perf_files=None):
+    """Runs `yov /f` for each (yov, env, xvfb_pid) of shows at once, lets them settle and measures
+    them over one interval: results in the same order."""
+    processes, tallies = [], []
     try:
+        for yov, env, _ in shows:
+            env = dict(env)
+            tally_file = os.path.join(env["TMP"], "paint_tally.txt")
+            env["YOV_PAINT_TALLY"] = tally_file
+            if os.path.exists(tally_file):
+                os.remove(tally_file)
+            tallies.append(tally_file)
+            processes.append(subprocess.Popen([yov, "/f"], env=env, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL))
         time.sleep(settle)
-        if process.poll() is not None:
-            raise RuntimeError(f"yov ended by itself with status {process.returncode}")
-        t0, at = read_tally(tally_file), time.monotonic()
-        cpu0, x0, cs0 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), switches(process.pid)
-        if perf_file:
-            subprocess.run(["perf", "record", "-g", "-q", "-o", perf_file, "-p", str(process.pid), "--",
-                            "sleep", str(seconds)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        else:
-            time.sleep(seconds)
-        t1, span = read_tally(tally_file), time.monotonic() - at
-        cpu1, x1, cs1 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), switches(process.pid)
-        result = {"yov": (cpu1 - cpu0) / span, "xserver": (x1 - x0) / span, "switches": (cs1 - cs0) / span,
-                  "rss": resident_mib(process.pid), "span": span}
-        if t0 and t1:
-            result.update({k: t1[k] - t0[k] for k in TALLY_FIELDS})
-        return result
+        for process in processes:
+            if process.poll() is not None:
+                raise RuntimeError(f"yov ended by itself with status {process.returncode}")
+        t0, at = [read_tally(t) for t in tallies], time.monotonic()
+        before = [(cpu_seconds(p.pid), cpu_seconds(x), switches(p.pid)) for p, (_, _, x) in zip(processes, shows)]
+        recorders = [subprocess.Popen(["perf", "record", "-g", "-q", "-o", f, "-p", str(p.pid), "--", "sleep",
+                                       str(seconds)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                     for p, f in zip(processes, perf_files or []) if f]
+        time.sleep(seconds)
+        for recorder in recorders:
+            recorder.wait()
+        t1, span = [read_tally(t) for t in tallies], time.monotonic() - at
+        results = []
+        for k, (process, (_, _, xvfb_pid)) in enumerate(zip(processes, shows)):
+            cpu0, x0, cs0 = before[k]
+            cpu1, x1, cs1 = cpu_seconds(process.pid), cpu_seconds(xvfb_pid), switches(process.pid)
+            result = {"yov": (cpu1 - cpu0) / span, "xserver": (x1 - x0) / span, "switches": (cs1 - cs0) / span,
+                      "rss": resident_mib(process.pid), "span": span}
+            if t0[k] and t1[k]:
+                result.update({f: t1[k][f] - t0[k][f] for f in TALLY_FIELDS})
+            results.append(result)
+        return results
     finally:
-        stop(process)
+        for process in processes:
+            stop(process)
+
+
+def run_once(yov, env, xvfb_pid, settle, seconds, perf_file=None):
+    return run_together([(yov, env, xvfb_pid)], settle, seconds, [perf_file])[0]
 
 
 def describe(r):
@@ -146,6 +168,8 @@ def main():
     parser.add_argument("--perf", default="")
     parser.add_argument("--memory", default="")
     parser.add_argument("--seed", type=int, default=0, help="the scripts' $RANDOMIZE (0: their own choice)")
+    parser.add_argument("--together", action="store_true",
+                        help="run the builds at the same time, each on a screen of its own")
     args = parser.parse_args()
     bins = [tuple(item.split("=", 1)) for item in args.bins.split(",")]
     home = tempfile.mkdtemp(prefix="yov-paint-")
@@ -154,29 +178,41 @@ def main():
         if args.perf:
             os.makedirs(args.perf, exist_ok=True)
         width, height = (int(v) for v in args.size.split("x"))
-        xvfb, display = start_xvfb(width, height)
-        try:
-            for script in filter(None, args.scripts.split(",")):
-                results = {name: [] for name, _ in bins}
-                for n in range(args.repeats):
-                    for name, binary in bins:
-                        yov = os.path.join(binary, "yov")
-                        run_home = tempfile.mkdtemp(dir=home)
-                        env = demo_environment(run_home, display, script=script + ".ttt", yov=yov)
-                        # The scripts of the scratch copy, whose paths64 lies beside the demo's.
-                        subprocess.run([yov, "/addcnf", os.path.join(folder, script + ".ttt")], env=env, check=True)
-                        set_value(env, "DrawAlgF", 4)
-                        perf_file = os.path.join(args.perf, f"{name}-{script}-{n}.data") if args.perf else None
-                        r = run_once(yov, env, xvfb.pid, args.settle, args.seconds, perf_file)
+
+        def prepare(binary, display, script):
+            yov = os.path.join(binary, "yov")
+            env = demo_environment(tempfile.mkdtemp(dir=home), display, script=script + ".ttt", yov=yov)
+            # The scripts of the scratch copy, whose paths64 lies beside the demo's.
+            subprocess.run([yov, "/addcnf", os.path.join(folder, script + ".ttt")], env=env, check=True)
+            set_value(env, "DrawAlgF", 4)
+            return yov, env
+
+        for script in filter(None, args.scripts.split(",")):
+            results = {name: [] for name, _ in bins}
+            for n in range(args.repeats):
+                perf_files = [os.path.join(args.perf, f"{name}-{script}-{n}.data") if args.perf else None
+                              for name, _ in bins]
+                # One after the other on one screen, or with --together each on a screen of its own
+                # at the same time.
+                groups = [list(range(len(bins)))] if args.together else [[k] for k in range(len(bins))]
+                for group in groups:
+                    servers = [start_xvfb(width, height) for _ in group]
+                    try:
+                        shows = [prepare(bins[k][1], display, script) + (xvfb.pid,)
+                                 for k, (xvfb, display) in zip(group, servers)]
+                        runs = run_together(shows, args.settle, args.seconds, [perf_files[k] for k in group])
+                    finally:
+                        for xvfb, _ in servers:
+                            stop(xvfb)
+                    for k, r in zip(group, runs):
+                        name = bins[k][0]
                         results[name].append(r)
                         print(f"{script} {args.size} {name} #{n}: {describe(r)}", flush=True)
-                for name, runs in results.items():
-                    if not runs:
-                        continue
-                    med = {k: statistics.median(r.get(k, 0) for r in runs) for k in runs[0]}
-                    print(f"{script} {args.size} {name} median: {describe(med)}", flush=True)
-        finally:
-            stop(xvfb)
+            for name, runs in results.items():
+                if not runs:
+                    continue
+                med = {k: statistics.median(r.get(k, 0) for r in runs) for k in runs[0]}
+                print(f"{script} {args.size} {name} median: {describe(med)}", flush=True)
         for size in filter(None, args.memory.split(",")):
             width, height = (int(v) for v in size.split("x"))
             xvfb, display = start_xvfb(width, height)
