@@ -196,8 +196,10 @@ def main():
                 # at the same time.
                 groups = [list(range(len(bins)))] if args.together else [[k] for k in range(len(bins))]
                 for group in groups:
-                    servers = [start_xvfb(width, height) for _ in group]
+                    servers = []
                     try:
+                        for _ in group:
+                            servers.append(start_xvfb(width, height))
                         shows = [prepare(bins[k][1], display, script) + (xvfb.pid,)
                                  for k, (xvfb, display) in zip(group, servers)]
                         runs = run_together(shows, args.settle, args.seconds, [perf_files[k] for k in group])
