@@ -1,6 +1,7 @@
 // The handle table and the object calls: creating, selecting and deleting bitmaps, DCs and
 // brushes, and the DC's colours and modes.
 #include "platform/raster_objects.h"
+#include "platform/picture_pool.h"
 #include "platform/raster_share.h"
 
 #include <atomic>
@@ -241,6 +242,8 @@ const Palette& DefaultPalette8() {
 void FreeMemory::operator()(std::uint8_t* p) const noexcept {
     if (mapped != 0) {
         ::munmap(p, mapped);
+    } else if (pooled != 0) {
+        PicturePool::Shared().Free(p, pooled);
     } else {
         std::free(p);
     }
@@ -301,7 +304,11 @@ std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bpp, bool bo
     }
     bitmap->bytes = stride * static_cast<std::size_t>(height);
     if (!shareable || !MapSharedMemory(*bitmap)) {
-        bitmap->memory.reset(static_cast<std::uint8_t*>(std::calloc(bitmap->bytes, 1)));
+        if (std::uint8_t* pooled = PicturePool::Shared().Allocate(bitmap->bytes)) {
+            bitmap->memory = std::unique_ptr<std::uint8_t[], FreeMemory>(pooled, FreeMemory{0, bitmap->bytes});
+        } else {
+            bitmap->memory.reset(static_cast<std::uint8_t*>(std::calloc(bitmap->bytes, 1)));
+        }
     }
     if (!bitmap->memory) {
         SetError(RASTER_ERROR_NOT_ENOUGH_MEMORY);

@@ -13,11 +13,13 @@
 
 namespace plat::raster {
 
-// Bitmap memory comes from calloc: a large block is fresh zeroed pages from the system, touched
-// only where it is drawn on, instead of being cleared byte by byte when it is made. A shareable
-// bitmap's memory is a mapping of its own file instead (mapped: the mapping's length).
+// A small bitmap's memory comes from the picture pool (pooled: its length there). A larger one's
+// comes from calloc: a large block is fresh zeroed pages from the system, touched only where it is
+// drawn on, instead of being cleared byte by byte when it is made. A shareable bitmap's memory is
+// a mapping of its own file instead (mapped: the mapping's length).
 struct FreeMemory {
     std::size_t mapped = 0;
+    std::size_t pooled = 0;
     void operator()(std::uint8_t* p) const noexcept;
 };
 
