@@ -2,7 +2,7 @@
 """Yov's presentation beside a floor that presents the same pixels, on one virtual screen (Xvfb).
 
     python3 tools/present_figures.py [--seconds 8] [--repeats 3] [--cases all] [--yov PATH]
-                                     [--floors qt,x-put] [--set NAME=VALUE ...]
+                                     [--floors qt,x-put] [--set NAME=VALUE ...] [--together]
 
 The floor (bench/present_floor.cpp, built by the release preset) is a plain Qt program that
 presents exactly what yov presented and nothing else: each yov run records the rectangles
@@ -30,6 +30,16 @@ times each, alternating; each run is measured over `seconds` after it settled:
 The table gives medians; the ratios yov / floor are taken run by run and given as their
 median and range: the machine is shared, and a ratio taken in the same run is what its load
 changes least.
+
+With `--together` yov and the floors run at the same time instead, each on a screen of its
+own: one yov run settles once and is measured over repeats + 1 intervals one after the
+other; from the second interval on, each floor replays yov's interval before and is measured
+over the same interval as yov. On a shared machine whose speed drifts from minute to minute,
+runs one after the other differed by more than yov and the floor; measured together, the
+drift moves both sides of a ratio alike. The floor's presented pixels are then those of
+yov's interval before, which the table gives beside yov's: that suits the scenes whose work
+stays the same from one interval to the next (the two of sixty-four trains), not the demo,
+whose trains stand, couple and leave in turn.
 
 Cases: the demo full screen ("/f") at 1280 x 720, 1920 x 1080, 2560 x 1440 and 3840 x 2160,
 the demo in its window ("/w") on a 1920 x 1080 screen, and at 1920 x 1080 sixty-four trains
@@ -152,15 +162,24 @@ class Sample:
 def measure(process, xvfb, seconds):
     """The process's run over `seconds` from now: CPU share, CPU share with the X server's,
     context switches a second, resident MiB, and the interval in CLOCK_MONOTONIC ms."""
-    if process.poll() is not None:
-        raise RuntimeError(f"{process.args[0]} ended by itself with status {process.returncode}")
-    a = Sample(process.pid, xvfb.pid)
+    return measure_all([(process, xvfb)], seconds)[0]
+
+
+def measure_all(runs, seconds):
+    """measure() of each (process, X server) pair, all over one interval."""
+    for process, _ in runs:
+        if process.poll() is not None:
+            raise RuntimeError(f"{process.args[0]} ended by itself with status {process.returncode}")
+    before = [Sample(process.pid, xvfb.pid) for process, xvfb in runs]
     time.sleep(seconds)
-    b = Sample(process.pid, xvfb.pid)
-    span = b.at - a.at
-    return {"cpu": (b.cpu - a.cpu) / span, "cpu_x": (b.cpu - a.cpu + b.x - a.x) / span,
-            "switches": (b.switches - a.switches) / span, "rss": resident_mib(process.pid),
-            "interval": (a.at * 1000, b.at * 1000)}
+    after = [Sample(process.pid, xvfb.pid) for process, xvfb in runs]
+    results = []
+    for (process, _), a, b in zip(runs, before, after):
+        span = b.at - a.at
+        results.append({"cpu": (b.cpu - a.cpu) / span, "cpu_x": (b.cpu - a.cpu + b.x - a.x) / span,
+                        "switches": (b.switches - a.switches) / span, "rss": resident_mib(process.pid),
+                        "interval": (a.at * 1000, b.at * 1000)})
+    return results
 
 
 def log_origin(path, process, limit=120):
@@ -191,23 +210,69 @@ def run_yov(yov, switch, env, xvfb, settle, seconds, log):
     return m
 
 
-def run_floor(env, xvfb, windowed, seconds, yov_log, interval, log, kind="qt"):
-    # The frame the yov run presented at the start of its measured interval is presented a
-    # second and a half after the floor starts, when it is measured from.
-    start = time.monotonic() + 1.5
+def start_floor(env, windowed, yov_log, interval, log, kind, start):
+    """The floor replaying a yov run's interval, its first frame presented at `start`."""
     command = [FLOOR, "--rects", yov_log, "--from", str(int(interval[0])), "--until", str(int(interval[1])),
                "--start-at", str(int(start * 1000)), "--log", log] + (["--window"] if windowed else []) + \
         (["--x-put"] if kind == "x-put" else [])
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL)
+    return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL)
+
+
+def end_floor(process):
     try:
-        time.sleep(max(0.0, start - time.monotonic()))
-        m = measure(process, xvfb, seconds)
         process.wait(10)  # it ends by itself, its log complete
     finally:
         if process.poll() is None:
             stop(process)
+
+
+def run_floor(env, xvfb, windowed, seconds, yov_log, interval, log, kind="qt"):
+    # The frame the yov run presented at the start of its measured interval is presented a
+    # second and a half after the floor starts, when it is measured from.
+    start = time.monotonic() + 1.5
+    process = start_floor(env, windowed, yov_log, interval, log, kind, start)
+    try:
+        time.sleep(max(0.0, start - time.monotonic()))
+        m = measure(process, xvfb, seconds)
+    finally:
+        end_floor(process)
     m["pixels"], m["rate"] = presented(log, *m["interval"])
     return m
+
+
+def run_together(yov, switch, env, xvfb, floor_screens, settle, seconds, repeats, home):
+    """One yov run measured over repeats + 1 intervals; from the second on, each floor replays
+    yov's interval before on a screen of its own, measured over the same interval as yov.
+    floor_screens: {kind: (xvfb, display)}. Returns yov's runs and each floor's."""
+    log = os.path.join(home, "yov.rects")
+    process = subprocess.Popen([yov, switch], env=dict(env, YOV_PRESENT_LOG=log), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    ours, theirs = [], {kind: [] for kind in floor_screens}
+    try:
+        time.sleep(max(0.0, log_origin(log, process) + settle - time.monotonic()))
+        previous = measure(process, xvfb, seconds)
+        for i in range(repeats):
+            time.sleep(1.2)  # the log is written out once a second
+            start = time.monotonic() + 1.5
+            floors = {kind: start_floor(dict(env, DISPLAY=display), switch == "/w", log, previous["interval"],
+                                        os.path.join(home, f"{kind}{i}.rects"), kind, start)
+                      for kind, (_, display) in floor_screens.items()}
+            try:
+                time.sleep(max(0.0, start - time.monotonic()))
+                runs = measure_all([(process, xvfb)] + [(floors[k], floor_screens[k][0]) for k in floors], seconds)
+            finally:
+                for floor in floors.values():
+                    end_floor(floor)
+            previous = runs[0]
+            ours.append(runs[0])
+            for kind, m in zip(floors, runs[1:]):
+                m["pixels"], m["rate"] = presented(os.path.join(home, f"{kind}{i}.rects"), *m["interval"])
+                theirs[kind].append(m)
+    finally:
+        stop(process)
+    for m in ours:
+        m["pixels"], m["rate"] = presented(log, *m["interval"])
+    return ours, theirs
 
 
 def median_range(values, digits=2):
@@ -223,6 +288,8 @@ def main():
     parser.add_argument("--floors", default="qt", help="comma-separated: qt, x-put")
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
                         help="a DWORD setting for every yov run, e.g. DrawAlgF=0")
+    parser.add_argument("--together", action="store_true",
+                        help="the floors at the same time as yov, each on a screen of its own")
     args = parser.parse_args()
     settings = {}
     for item in args.set:
@@ -255,13 +322,24 @@ def main():
             for name_, value in settings.items():
                 set_value(env, name_, value)
             ours, floor_runs = [], {kind: [] for kind in floors}
-            for i in range(args.repeats):
-                yov_log = os.path.join(home, f"yov{i}.rects")
-                ours.append(run_yov(args.yov, switch, env, xvfb, settle, args.seconds, yov_log))
-                for kind in floors:
-                    floor_runs[kind].append(run_floor(env, xvfb, switch == "/w", args.seconds, yov_log,
-                                                      ours[-1]["interval"], os.path.join(home, f"{kind}{i}.rects"),
-                                                      kind))
+            if args.together:
+                screens = {}
+                try:
+                    for kind in floors:
+                        screens[kind] = start_xvfb(width, height)
+                    ours, floor_runs = run_together(args.yov, switch, env, xvfb, screens, settle, args.seconds,
+                                                    args.repeats, home)
+                finally:
+                    for server, _ in screens.values():
+                        stop(server)
+            else:
+                for i in range(args.repeats):
+                    yov_log = os.path.join(home, f"yov{i}.rects")
+                    ours.append(run_yov(args.yov, switch, env, xvfb, settle, args.seconds, yov_log))
+                    for kind in floors:
+                        floor_runs[kind].append(run_floor(env, xvfb, switch == "/w", args.seconds, yov_log,
+                                                          ours[-1]["interval"],
+                                                          os.path.join(home, f"{kind}{i}.rects"), kind))
             for kind in floors:
                 print_row(name, kind, ours, floor_runs[kind])
         finally:
