@@ -7,14 +7,6 @@
 
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define YOV_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define YOV_POOL_ASAN 1
-#endif
-#endif
-
 #ifdef YOV_POOL_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
@@ -24,8 +16,6 @@ namespace plat::raster {
 namespace {
 constexpr std::size_t kAlign = 64;
 
-// Under AddressSanitizer the free ranges and a strip after each picture stay poisoned, so an
-// overrun out of a picture is reported as it would be from malloc's memory.
 #ifdef YOV_POOL_ASAN
 constexpr std::size_t kRedZone = kAlign;
 void Poison(std::uintptr_t start, std::size_t length) {
@@ -40,13 +30,9 @@ void Poison(std::uintptr_t, std::size_t) {}
 void Unpoison(std::uintptr_t, std::size_t) {}
 #endif
 
-std::size_t Footprint(std::size_t bytes) {
-    return (bytes + kRedZone + kAlign - 1) & ~(kAlign - 1);
-}
+std::size_t Footprint(std::size_t bytes) { return (bytes + kRedZone + kAlign - 1) & ~(kAlign - 1); }
 
-std::uintptr_t BlockOf(std::uintptr_t address) {
-    return address & ~(PicturePool::kBlockBytes - 1);
-}
+std::uintptr_t BlockOf(std::uintptr_t address) { return address & ~(PicturePool::kBlockBytes - 1); }
 }  // namespace
 
 PicturePool::~PicturePool() {

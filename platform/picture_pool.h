@@ -10,6 +10,16 @@
 #include <mutex>
 #include <set>
 
+// Under AddressSanitizer the pool poisons its free ranges and a strip after each picture, so an
+// overrun out of a picture is reported as one out of malloc's memory would be.
+#if defined(__SANITIZE_ADDRESS__)
+#define YOV_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YOV_POOL_ASAN 1
+#endif
+#endif
+
 namespace plat::raster {
 
 class PicturePool {

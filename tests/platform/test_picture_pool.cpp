@@ -23,8 +23,9 @@ TEST(PicturePool, PicturesAreZeroedSeparateAndOnAlignedBlocks) {
     PicturePool pool;
     std::vector<std::pair<std::uint8_t*, std::size_t>> pictures;
     // Odd sizes, one picture of the largest size, more than one block's worth in all.
-    for (const std::size_t bytes : {std::size_t{1}, std::size_t{63}, std::size_t{4000}, PicturePool::kLargestPicture,
-                                    std::size_t{500'000}, std::size_t{300'000}, std::size_t{500'000}, std::size_t{500'000}, std::size_t{7}}) {
+    for (const std::size_t bytes :
+         {std::size_t{1}, std::size_t{63}, std::size_t{4000}, PicturePool::kLargestPicture, std::size_t{500'000},
+          std::size_t{300'000}, std::size_t{500'000}, std::size_t{500'000}, std::size_t{7}}) {
         std::uint8_t* p = pool.Allocate(bytes);
         ASSERT_NE(p, nullptr) << bytes;
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u) << bytes;
@@ -35,7 +36,8 @@ TEST(PicturePool, PicturesAreZeroedSeparateAndOnAlignedBlocks) {
     EXPECT_GE(pool.BlockCount(), 2u);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const auto [p, n] = pictures[i];
-        EXPECT_TRUE(std::all_of(p, p + n, [](std::uint8_t b) { return b == 0xA5; })) << "picture " << i << " was written over";
+        EXPECT_TRUE(std::all_of(p, p + n, [](std::uint8_t b) { return b == 0xA5; }))
+            << "picture " << i << " was written over";
         for (std::size_t j = i + 1; j < pictures.size(); ++j) {
             const auto [q, m] = pictures[j];
             EXPECT_TRUE(p + n <= q || q + m <= p) << i << " and " << j << " overlap";
@@ -100,15 +102,7 @@ TEST(PicturePool, BitmapsDrawAndReadBackWhereverTheirMemoryComesFrom) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define POOL_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POOL_UNDER_ASAN 1
-#endif
-#endif
-
-#ifdef POOL_UNDER_ASAN
+#ifdef YOV_POOL_ASAN
 TEST(PicturePoolDeathTest, AnOverrunOutOfAPictureIsReported) {
     PicturePool pool;
     std::uint8_t* first = pool.Allocate(100);
