@@ -4,6 +4,8 @@
 #include "platform/picture_pool.h"
 
 #include <cstring>
+#include <iterator>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -67,8 +69,15 @@ std::uintptr_t PicturePool::AddBlock() {
     // Only a hint: a kernel with large pages off gives 4 KiB pages, and the pool still works.
     ::madvise(reinterpret_cast<void*>(start), kBlockBytes, MADV_HUGEPAGE);
     Poison(start, kBlockBytes);
-    blocks_.insert(start);
-    free_.emplace(start, kBlockBytes);
+    try {
+        blocks_.insert(start);
+        free_.emplace(start, kBlockBytes);
+    } catch (const std::bad_alloc&) {
+        blocks_.erase(start);
+        Unpoison(start, kBlockBytes);
+        ::munmap(reinterpret_cast<void*>(start), kBlockBytes);
+        return 0;
+    }
     return start;
 }
 
@@ -84,9 +93,15 @@ std::uint8_t* PicturePool::Allocate(std::size_t bytes) {
         it = free_.find(block);
     }
     const std::uintptr_t start = it->first;
-    const std::size_t rest = it->second - need;
-    free_.erase(it);
-    if (rest > 0) free_.emplace(start + need, rest);
+    if (it->second == need) {
+        free_.erase(it);
+    } else {
+        // The rest of the range keeps its node: nothing here allocates, so nothing can throw.
+        auto rest = free_.extract(it);
+        rest.key() = start + need;
+        rest.mapped() -= need;
+        free_.insert(std::move(rest));
+    }
     Unpoison(start, bytes);
     auto* memory = reinterpret_cast<std::uint8_t*>(start);
     std::memset(memory, 0, bytes);
@@ -99,21 +114,31 @@ void PicturePool::Free(std::uint8_t* memory, std::size_t bytes) noexcept {
     std::size_t length = Footprint(bytes);
     Poison(start, length);
     std::lock_guard<std::mutex> guard(lock_);
-    // Join the free ranges on either side that lie in the same block.
-    auto next = free_.lower_bound(start);
-    if (next != free_.end() && next->first == start + length && BlockOf(next->first) == BlockOf(start)) {
-        length += next->second;
-        next = free_.erase(next);
-    }
-    if (next != free_.begin()) {
-        auto previous = std::prev(next);
-        if (previous->first + previous->second == start && BlockOf(previous->first) == BlockOf(start)) {
-            start = previous->first;
-            length += previous->second;
-            free_.erase(previous);
+    // Join the free ranges on either side that lie in the same block, in their own nodes.
+    const auto next = free_.lower_bound(start);
+    const bool joinsNext =
+        next != free_.end() && next->first == start + length && BlockOf(next->first) == BlockOf(start);
+    const auto previous = next != free_.begin() ? std::prev(next) : free_.end();
+    const bool joinsPrevious = previous != free_.end() && previous->first + previous->second == start &&
+                               BlockOf(previous->first) == BlockOf(start);
+    if (joinsPrevious) {
+        previous->second += length + (joinsNext ? next->second : 0);
+        if (joinsNext) free_.erase(next);
+        start = previous->first;
+        length = previous->second;
+    } else if (joinsNext) {
+        auto joined = free_.extract(next);
+        joined.key() = start;
+        joined.mapped() += length;
+        length = joined.mapped();
+        free_.insert(std::move(joined));
+    } else {
+        try {
+            free_.emplace(start, length);
+        } catch (const std::bad_alloc&) {
+            return;  // out of memory for the map's node: the range stays unused, nothing breaks
         }
     }
-    free_.emplace(start, length);
     ReleaseBlockIfEmpty(start, length);
 }
 

@@ -50,7 +50,7 @@ private:
     void ReleaseBlockIfEmpty(std::uintptr_t start, std::size_t length);
 
     mutable std::mutex lock_;
-    std::map<std::uintptr_t, std::size_t> free_;  // start -> length, by address, never adjoining
+    std::map<std::uintptr_t, std::size_t> free_;  // start -> length; two never adjoin in one block
     std::set<std::uintptr_t> blocks_;             // each block's start
 };
 
