@@ -37,8 +37,10 @@ std::size_t Footprint(std::size_t bytes) { return (bytes + kRedZone + kAlign - 1
 std::uintptr_t BlockOf(std::uintptr_t address) { return address & ~(PicturePool::kBlockBytes - 1); }
 }  // namespace
 
+// Only the blocks wholly free go back: a block still holding a picture stays mapped under it.
 PicturePool::~PicturePool() {
-    for (const std::uintptr_t start : blocks_) {
+    for (const auto& [start, length] : free_) {
+        if (length != kBlockBytes) continue;
         Unpoison(start, kBlockBytes);
         ::munmap(reinterpret_cast<void*>(start), kBlockBytes);
     }
@@ -52,7 +54,7 @@ PicturePool& PicturePool::Shared() {
 
 std::size_t PicturePool::BlockCount() const {
     std::lock_guard<std::mutex> guard(lock_);
-    return blocks_.size();
+    return blocks_;
 }
 
 // A block aligned to its size, so the kernel can back it with one large page: twice the size
@@ -70,14 +72,13 @@ std::uintptr_t PicturePool::AddBlock() {
     ::madvise(reinterpret_cast<void*>(start), kBlockBytes, MADV_HUGEPAGE);
     Poison(start, kBlockBytes);
     try {
-        blocks_.insert(start);
         free_.emplace(start, kBlockBytes);
     } catch (const std::bad_alloc&) {
-        blocks_.erase(start);
         Unpoison(start, kBlockBytes);
         ::munmap(reinterpret_cast<void*>(start), kBlockBytes);
         return 0;
     }
+    ++blocks_;
     return start;
 }
 
@@ -144,9 +145,9 @@ void PicturePool::Free(std::uint8_t* memory, std::size_t bytes) noexcept {
 
 // A block wholly free goes back to the system, but the last one stays for the next picture.
 void PicturePool::ReleaseBlockIfEmpty(std::uintptr_t start, std::size_t length) {
-    if (length != kBlockBytes || blocks_.size() == 1) return;
+    if (length != kBlockBytes || blocks_ == 1) return;
     free_.erase(start);
-    blocks_.erase(start);
+    --blocks_;
     Unpoison(start, kBlockBytes);
     ::munmap(reinterpret_cast<void*>(start), kBlockBytes);
 }

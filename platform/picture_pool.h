@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <set>
 
 // Under AddressSanitizer the pool poisons its free ranges and a strip after each picture, so an
 // overrun out of a picture is reported as one out of malloc's memory would be.
@@ -51,7 +50,7 @@ private:
 
     mutable std::mutex lock_;
     std::map<std::uintptr_t, std::size_t> free_;  // start -> length; two never adjoin in one block
-    std::set<std::uintptr_t> blocks_;             // each block's start
+    std::size_t blocks_ = 0;                      // held from the system
 };
 
 }  // namespace plat::raster

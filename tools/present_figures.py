@@ -197,12 +197,22 @@ def log_origin(path, process, limit=120):
     raise RuntimeError(f"{process.args[0]} presented no frame within {limit} s")
 
 
-def run_yov(yov, switch, env, xvfb, settle, seconds, log):
-    process = subprocess.Popen([yov, switch], env=dict(env, YOV_PRESENT_LOG=log), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+def start_yov(yov, switch, env, log):
+    """Yov recording its presented rectangles in log."""
+    return subprocess.Popen([yov, switch], env=dict(env, YOV_PRESENT_LOG=log), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def wait_settled(process, log, seconds):
+    """Waits `seconds` from yov's first frame: a first run of a scene builds its picture cache
+    before it."""
+    time.sleep(max(0.0, log_origin(log, process) + seconds - time.monotonic()))
+
+
+def run_yov(yov, switch, env, xvfb, settle_seconds, seconds, log):
+    process = start_yov(yov, switch, env, log)
     try:
-        # Settled from the first frame: a first run of a scene builds its picture cache first.
-        time.sleep(max(0.0, log_origin(log, process) + settle - time.monotonic()))
+        wait_settled(process, log, settle_seconds)
         m = measure(process, xvfb, seconds)
     finally:
         stop(process)
@@ -240,16 +250,15 @@ def run_floor(env, xvfb, windowed, seconds, yov_log, interval, log, kind="qt"):
     return m
 
 
-def run_together(yov, switch, env, xvfb, floor_screens, settle, seconds, repeats, home):
+def run_together(yov, switch, env, xvfb, floor_screens, settle_seconds, seconds, repeats, home):
     """One yov run measured over repeats + 1 intervals; from the second on, each floor replays
     yov's interval before on a screen of its own, measured over the same interval as yov.
     floor_screens: {kind: (xvfb, display)}. Returns yov's runs and each floor's."""
     log = os.path.join(home, "yov.rects")
-    process = subprocess.Popen([yov, switch], env=dict(env, YOV_PRESENT_LOG=log), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    process = start_yov(yov, switch, env, log)
     ours, theirs = [], {kind: [] for kind in floor_screens}
     try:
-        time.sleep(max(0.0, log_origin(log, process) + settle - time.monotonic()))
+        wait_settled(process, log, settle_seconds)
         previous = measure(process, xvfb, seconds)
         for i in range(repeats):
             time.sleep(1.2)  # the log is written out once a second
