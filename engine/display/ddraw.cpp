@@ -150,7 +150,7 @@ void ShowFlippedPrimary(int shownBefore) {
     const int front = l.surfaces.PageIndex(l.surfaces.Primary());
     if (l.sharedChain) {
         // The one bitmap holds every frame drawn since the last flip: show what was drawn.
-        const std::vector<LvRect> drawn = l.drawn.Take();
+        const std::vector<LvRect>& drawn = l.drawn.Take();
         if (!drawn.empty()) PresentPage(l.surfaces.PageDc(front), drawn.data(), static_cast<int32_t>(drawn.size()));
         return;
     }

@@ -161,8 +161,9 @@ void DrawnArea::Add(const LvRect& r) {
     rects_.push_back(LvRect{left, top, right - left, bottom - top});
 }
 
-std::vector<LvRect> DrawnArea::Take() {
-    std::vector<LvRect> out;
+const std::vector<LvRect>& DrawnArea::Take() {
+    std::vector<LvRect>& out = taken_;
+    out.clear();
     if (whole_) {
         whole_ = false;
         rects_.clear();

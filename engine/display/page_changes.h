@@ -86,11 +86,14 @@ public:
     void Reset(int width, int height);
     void Add(const LvRect& r);  // clipped to the page
     void Whole();
-    // The area drawn as pairwise disjoint rectangles, by bands of rows; afterwards empty.
-    std::vector<LvRect> Take();
+    // The area drawn as pairwise disjoint rectangles, by bands of rows (top to bottom, each
+    // band's left to right, none meeting another of its band side by side); afterwards empty.
+    // Valid until the next call: a flip takes one a frame, and keeps no vector of its own.
+    const std::vector<LvRect>& Take();
 
 private:
     std::vector<LvRect> rects_;
+    std::vector<LvRect> taken_;
     std::vector<int> rows_;
     std::vector<std::pair<int, int>> runs_;
     bool whole_ = false;

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QThread>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,6 +14,47 @@
 #include "program/ui/x_window_painter.h"
 
 namespace yov {
+
+namespace {
+
+// The rectangles, clipped to bounds, joined to region. Rectangles in bands of rows, as a page
+// of the engine hands them over (the bands top to bottom, a band's rectangles of one height,
+// left to right, none meeting side by side), are taken as they stand; any others are joined one
+// by one, each at the cost of the region's size so far.
+void AddRects(QRegion& region, const LvRect* rects, int32_t count, const QRect& bounds) {
+    QVarLengthArray<QRect, 64> clipped;
+    for (int32_t i = 0; i < count; ++i) {
+        const QRect r = QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height).intersected(bounds);
+        if (!r.isEmpty()) clipped.push_back(r);
+    }
+    bool banded = true;
+    for (qsizetype k = 1; k < clipped.size() && banded; ++k) {
+        const QRect& a = clipped[k - 1];
+        const QRect& b = clipped[k];
+        banded = b.top() == a.top() ? b.height() == a.height() && b.left() > a.right() + 1 : b.top() > a.bottom();
+    }
+    QRegion added;
+    if (banded) {
+        added.setRects(clipped.data(), static_cast<int>(clipped.size()));
+    } else {
+        for (const QRect& r : clipped) added += r;
+    }
+    if (region.isEmpty()) {
+        region.swap(added);
+    } else {
+        region += added;
+    }
+}
+
+bool HasChildWidgetShown(const QWidget& window) {
+    for (const QObject* child : window.children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget != nullptr && !widget->isWindow() && widget->isVisible()) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 FramePresenter::FramePresenter(QWidget* target) : target_(target) {
     table_.size = sizeof(LvPresenter);
@@ -62,12 +104,7 @@ void FramePresenter::present(plat::HDC dc, const LvRect* rects, int32_t count) n
             page_ = QImage();
             frame_ = QImage();
             screenShown_ = true;
-            if (target_ != nullptr) {
-                const QRect bounds = screen_.rect();
-                for (int32_t i = 0; i < count; ++i) {
-                    pending_ += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height).intersected(bounds);
-                }
-            }
+            if (target_ != nullptr) AddRects(pending_, rects, count, screen_.rect());
         } else {
             screenShown_ = false;
             copyRects(px, rects, count);
@@ -98,9 +135,9 @@ void FramePresenter::copyRects(const plat::PixelAccess& px, const LvRect* rects,
                 px.topRow + static_cast<std::ptrdiff_t>(y) * px.stride + static_cast<ptrdiff_t>(r.left()) * 4;
             std::memcpy(frame_.scanLine(y) + static_cast<ptrdiff_t>(r.left()) * 4, src, bytes);
         }
-        // Without a window the frame is only kept: nothing will take the area.
-        if (target_ != nullptr) pending_ += r;
     }
+    // Without a window the frame is only kept: nothing will take the area.
+    if (target_ != nullptr) AddRects(pending_, rects, count, bounds);
 }
 
 void FramePresenter::showScreen(plat::HDC dc) {
@@ -168,12 +205,7 @@ void FramePresenter::showPage(plat::HDC dc, const LvRect* rects, int32_t count) 
             screenShown_ = false;
             if (target_ != nullptr) pending_ = page_.rect();
         }
-        if (target_ != nullptr) {
-            const QRect bounds = page_.rect();
-            for (int32_t i = 0; i < count; ++i) {
-                pending_ += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height).intersected(bounds);
-            }
-        }
+        if (target_ != nullptr) AddRects(pending_, rects, count, page_.rect());
     }
     scheduleRepaint();
 }
@@ -215,8 +247,18 @@ void FramePresenter::repaintPending() {
     if (area.isEmpty()) return;
     if (PresentedRectsLog* log = PresentedRectsLog::FromEnvironment()) log->add(target_->size(), area);
     presenting_ = true;
-    target_->repaint(area);
+    if (!putDirectly(area)) target_->repaint(area);
     presenting_ = false;
+}
+
+bool FramePresenter::putDirectly(const QRegion& area) {
+    // Qt's paint event for a region costs the show more than the put itself (its dirty
+    // regions, the event's dispatch and filters): the show's own repaints go straight out.
+    if (painter_ == nullptr || target_->devicePixelRatioF() != 1.0 || !target_->updatesEnabled() ||
+        HasChildWidgetShown(*target_)) {
+        return false;
+    }
+    return put(*painter_, area);
 }
 
 void FramePresenter::paint(QPainter& painter, const QRect& target) {

@@ -68,6 +68,9 @@ public:
     // show a few frames a second. While a batch for the screen is pending the repaint is left
     // for the next call, so that the frame step never waits for the blit thread here.
     void repaintPending();
+    // GUI thread: the painter that puts the target's own repaints on screen without a paint
+    // event, or null. The target's paint events still come for exposures.
+    void putWith(XWindowPainter* painter) { painter_ = painter; }
     // The bytes of frame the presenter keeps of its own, beside the pictures it is lent.
     qsizetype ownFrameBytes() const;
     // GUI thread: whether the paint under way is one that presenting asked for. Any other is
@@ -90,6 +93,10 @@ private:
     void copyRects(const plat::PixelAccess& px, const LvRect* rects, int32_t count);
     // The target's area that shows the frame's changes since the last call, taken from them.
     QRegion takePendingArea();
+    // The area put on screen by painter_ without Qt's paint event; false where that cannot be
+    // (no painter, a scaled screen, updates off, a child widget over the window, a put that
+    // failed): the target repaints it then.
+    bool putDirectly(const QRegion& area);
 
     QWidget* target_;
     mutable std::mutex mutex_;
@@ -106,6 +113,7 @@ private:
     QRegion pending_;
     std::atomic<bool> repaintPosted_{false};
     bool presenting_ = false;
+    XWindowPainter* painter_ = nullptr;
     LvPresenter table_{};
     LvPageView view_{};
     bool installed_ = false;

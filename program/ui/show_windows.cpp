@@ -79,11 +79,13 @@ ShowWindowBase::ShowWindowBase(Qt::WindowFlags flags) : QWidget(nullptr, flags),
     if (XWindowPainter::Available() && std::getenv("YOV_QT_BACKING_STORE") == nullptr) {
         setAttribute(Qt::WA_PaintOnScreen);
         xPainter_ = std::make_unique<XWindowPainter>(this);
+        presenter_.putWith(xPainter_.get());
     }
 }
 
 ShowWindowBase::~ShowWindowBase() {
     presenter_.uninstall();
+    presenter_.putWith(nullptr);
     if (screenDc_) {
         if (firstBitmap_) plat::SelectObject(screenDc_, firstBitmap_);
         plat::DeleteDC(screenDc_);
@@ -136,6 +138,7 @@ void ShowWindowBase::paintEvent(QPaintEvent* event) {
     if (xPainter_ != nullptr) {
         if (devicePixelRatioF() != 1.0 || !presenter_.put(*xPainter_, event->region())) {
             // A scaled screen or a visual of other pixels: Qt paints from the next paint on.
+            presenter_.putWith(nullptr);
             xPainter_.reset();
             setAttribute(Qt::WA_PaintOnScreen, false);
             update();

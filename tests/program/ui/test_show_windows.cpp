@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "core_fixture.h"
 #include "program/core/startup/program_state.h"
@@ -317,6 +318,50 @@ TEST_F(ShowWindowsTest, PresentedStripsArePaintedApart) {
     view->showPresented();
     w->removeEventFilter(&recorder);
     EXPECT_EQ(recorder.painted, QRegion(0, 20, 800, 30) + QRegion(0, 500, 800, 40));
+    view->closeFromProgram();
+}
+
+// Whatever shape the presented rectangles have (the bands of rows a page hands over, or
+// rectangles that overlap, meet side by side or reach past the frame), the window repaints
+// exactly their area within the frame.
+TEST_F(ShowWindowsTest, PresentedRectanglesAreRepaintedAsTheirArea) {
+    auto view = yov::MakeShowView(0);
+    yov::ShowWindowBase* w = yov::ShowWindowOf(view.get());
+    view->clearAndShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QRect frame(QPoint(0, 0), w->presenter().snapshot().size());
+    struct Case {
+        const char* name;
+        std::vector<LvRect> rects;
+    };
+    const Case cases[] = {
+        {"bands of rows", {{10, 20, 30, 5}, {60, 20, 40, 5}, {10, 25, 90, 3}, {0, 40, 8, 8}}},
+        {"overlapping", {{10, 10, 100, 50}, {50, 30, 100, 50}, {0, 0, 20, 20}}},
+        {"meeting side by side", {{10, 10, 20, 10}, {30, 10, 20, 10}}},
+        {"out of order", {{10, 100, 20, 10}, {10, 10, 20, 10}}},
+        {"past the frame", {{-10, -10, 30, 30}, {frame.width() - 5, 50, 40, 10}, {5000, 5000, 10, 10}}},
+    };
+    struct RegionRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    };
+    for (const Case& c : cases) {
+        RegionRecorder recorder;
+        w->installEventFilter(&recorder);
+        w->presenter().present(view->screenDc(), c.rects.data(), static_cast<int32_t>(c.rects.size()));
+        view->showPresented();
+        w->removeEventFilter(&recorder);
+        QRegion expected;
+        for (const LvRect& r : c.rects) expected += QRect(r.x, r.y, r.width, r.height).intersected(frame);
+        EXPECT_TRUE(recorder.painted.xored(expected).isEmpty())
+            << c.name << ": painted " << recorder.painted.boundingRect().x() << ","
+            << recorder.painted.boundingRect().y() << " " << recorder.painted.boundingRect().width() << "x"
+            << recorder.painted.boundingRect().height() << " in " << recorder.painted.rectCount() << " rectangles";
+    }
     view->closeFromProgram();
 }
 
