@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
 #include <QVarLengthArray>
 #include <QWidget>
@@ -254,11 +255,13 @@ void FramePresenter::repaintPending() {
 bool FramePresenter::putDirectly(const QRegion& area) {
     // Qt's paint event for a region costs the show more than the put itself (its dirty
     // regions, the event's dispatch and filters): the show's own repaints go straight out.
-    if (painter_ == nullptr || target_->devicePixelRatioF() != 1.0 || !target_->updatesEnabled() ||
-        HasChildWidgetShown(*target_)) {
-        return false;
+    if (painter_ == nullptr || !target_->updatesEnabled() || HasChildWidgetShown(*target_)) return false;
+    // The ratio is the screen's: asked again only when the window is on another screen.
+    if (QScreen* screen = target_->screen(); screen != ratioScreen_ || screen == nullptr) {
+        ratioScreen_ = screen;
+        unscaled_ = target_->devicePixelRatioF() == 1.0;
     }
-    return put(*painter_, area);
+    return unscaled_ && put(*painter_, area);
 }
 
 void FramePresenter::paint(QPainter& painter, const QRect& target) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 
@@ -25,6 +26,7 @@
 #include "platform/raster.h"
 
 class QPainter;
+class QScreen;
 class QWidget;
 
 namespace yov {
@@ -114,6 +116,9 @@ private:
     std::atomic<bool> repaintPosted_{false};
     bool presenting_ = false;
     XWindowPainter* painter_ = nullptr;
+    // Whether the target's pixels are the screen's on the screen last seen (putDirectly).
+    QPointer<QScreen> ratioScreen_;
+    bool unscaled_ = false;
     LvPresenter table_{};
     LvPageView view_{};
     bool installed_ = false;

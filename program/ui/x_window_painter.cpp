@@ -78,7 +78,8 @@ bool XWindowPainter::Available() {
 XWindowPainter::XWindowPainter(QWidget* window) : window_(window) {}
 
 XWindowPainter::~XWindowPainter() {
-    xcb_connection_t* c = XConnection();
+    // A painter that was never ready has nothing on the server.
+    xcb_connection_t* c = connection_;
     if (c == nullptr) return;
     detach();
     if (gc_ != 0) xcb_free_gc(c, gc_);
@@ -87,7 +88,10 @@ XWindowPainter::~XWindowPainter() {
 
 bool XWindowPainter::ready() {
     if (failed_) return false;
-    xcb_connection_t* c = XConnection();
+    // Qt keeps one connection for the application's life; asking Qt for it costs a lookup of
+    // its native interface each time, and a frame puts every 20 ms.
+    if (connection_ == nullptr) connection_ = XConnection();
+    xcb_connection_t* c = connection_;
     if (c == nullptr) return false;
     const auto window = static_cast<xcb_window_t>(window_->winId());
     if (window == xWindow_ && gc_ != 0) return true;
@@ -116,7 +120,7 @@ bool XWindowPainter::attach(int fd, std::size_t bytes) {
     if (segment_ != 0 && inode == segmentInode_ && device == segmentDevice_ && bytes <= segmentBytes_) return true;
     if (inode == refusedInode_) return false;
     detach();
-    xcb_connection_t* c = XConnection();
+    xcb_connection_t* c = connection_;
     // The connection closes the descriptor it sends: it gets a copy of the bitmap's.
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) return false;
@@ -136,13 +140,13 @@ bool XWindowPainter::attach(int fd, std::size_t bytes) {
 
 void XWindowPainter::detach() {
     if (segment_ == 0) return;
-    if (xcb_connection_t* c = XConnection()) xcb_shm_detach(c, segment_);
+    if (connection_ != nullptr) xcb_shm_detach(connection_, segment_);
     segment_ = 0;
     segmentBytes_ = 0;
 }
 
 void XWindowPainter::putShared(const QImage& image, const QRect& r, QPoint origin) {
-    xcb_shm_put_image(XConnection(), xWindow_, gc_, static_cast<std::uint16_t>(image.bytesPerLine() / 4),
+    xcb_shm_put_image(connection_, xWindow_, gc_, static_cast<std::uint16_t>(image.bytesPerLine() / 4),
                       static_cast<std::uint16_t>(image.height()), static_cast<std::uint16_t>(r.x() - origin.x()),
                       static_cast<std::uint16_t>(r.y() - origin.y()), static_cast<std::uint16_t>(r.width()),
                       static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.x()),
@@ -150,7 +154,7 @@ void XWindowPainter::putShared(const QImage& image, const QRect& r, QPoint origi
 }
 
 void XWindowPainter::putThroughConnection(const QImage& image, const QRect& r, QPoint origin) {
-    xcb_connection_t* c = XConnection();
+    xcb_connection_t* c = connection_;
     const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
     // A request holds at most the server's maximum (4-byte units), less its own head.
     const std::size_t most = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;
@@ -186,7 +190,7 @@ bool XWindowPainter::put(const PutSource& source, const QRegion& region) {
             putThroughConnection(image, r, source.origin);
         }
     }
-    xcb_connection_t* c = XConnection();
+    xcb_connection_t* c = connection_;
     if (shared) {
         // The server reads the memory when it takes the request: a round trip says it has.
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));

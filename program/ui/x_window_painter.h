@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace yov {
 
@@ -48,6 +49,7 @@ private:
     void putThroughConnection(const QImage& image, const QRect& r, QPoint origin);
 
     QWidget* window_;
+    xcb_connection_t* connection_ = nullptr;  // once ready
     std::uint32_t xWindow_ = 0;
     std::uint32_t gc_ = 0;
     std::uint8_t depth_ = 0;
