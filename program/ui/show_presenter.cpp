@@ -3,12 +3,13 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
+#include <QTimer>
 #include <QVarLengthArray>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "program/core/binding/engine_binding.h"
 #include "program/ui/presented_rects_log.h"
@@ -57,7 +58,10 @@ bool HasChildWidgetShown(const QWidget& window) {
 
 }  // namespace
 
-FramePresenter::FramePresenter(QWidget* target) : target_(target) {
+FramePresenter::FramePresenter(QWidget* target) : target_(target), guiThread_(std::this_thread::get_id()) {
+    repaintTimer_.setSingleShot(true);
+    repaintTimer_.setInterval(0);
+    QObject::connect(&repaintTimer_, &QTimer::timeout, [this] { repaintPending(); });
     table_.size = sizeof(LvPresenter);
     table_.context = this;
     table_.present = [](void* context, LvHandle screenDc, const LvRect* rects, int32_t count) noexcept {
@@ -212,7 +216,15 @@ void FramePresenter::showPage(plat::HDC dc, const LvRect* rects, int32_t count) 
 }
 
 void FramePresenter::scheduleRepaint() {
-    if (target_ == nullptr || repaintPosted_.exchange(true)) return;
+    if (target_ == nullptr) return;
+    if (std::this_thread::get_id() == guiThread_) {
+        // Most often the frame step puts the area on screen itself right after (showPresented)
+        // and the timer is stopped before it fires: no event is posted and no wake-up written
+        // for a repaint that would find nothing left.
+        if (!repaintTimer_.isActive()) repaintTimer_.start();
+        return;
+    }
+    if (repaintPosted_.exchange(true)) return;
     QMetaObject::invokeMethod(
         target_,
         [this] {
@@ -242,7 +254,9 @@ QRegion FramePresenter::takePendingArea() {
 }
 
 void FramePresenter::repaintPending() {
-    if (target_ == nullptr || QThread::currentThread() != target_->thread() || !target_->isVisible()) return;
+    if (target_ == nullptr || std::this_thread::get_id() != guiThread_) return;
+    repaintTimer_.stop();
+    if (!target_->isVisible()) return;
     if (!screenSettled(false)) return;
     const QRegion area = takePendingArea();
     if (area.isEmpty()) return;

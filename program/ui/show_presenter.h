@@ -18,9 +18,11 @@
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
+#include <QTimer>
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "lumvatek/blit.h"
 #include "platform/raster.h"
@@ -113,6 +115,10 @@ private:
     // Changed since the last repaint, frame pixels: the rectangles themselves, so that two
     // trains far apart repaint two strips rather than everything between them.
     QRegion pending_;
+    // A repaint asked for on the GUI thread (the thread that made the presenter) waits on a
+    // timer of no interval; from another thread it is posted.
+    std::thread::id guiThread_;
+    QTimer repaintTimer_;
     std::atomic<bool> repaintPosted_{false};
     bool presenting_ = false;
     XWindowPainter* painter_ = nullptr;

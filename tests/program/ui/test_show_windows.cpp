@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -265,6 +266,34 @@ TEST_F(ShowWindowsTest, APresentedFrameIsOnScreenWithoutWaitingForTheEventLoop) 
     EXPECT_EQ(counter.paints, 1) << "painted at once, on the show's own thread";
     view->showPresented();
     EXPECT_EQ(counter.paints, 1) << "nothing new, nothing painted";
+    QTest::qWait(20);
+    EXPECT_EQ(counter.paints, 1) << "no repaint left behind for the event loop";
+    w->removeEventFilter(&counter);
+    view->closeFromProgram();
+}
+
+// A presentation that no showPresented follows, on the show's own thread or on another (the
+// blit thread's batches), is painted by the event loop alone, once.
+TEST_F(ShowWindowsTest, APresentedFrameIsPaintedByTheEventLoopWhenTheShowDoesNot) {
+    auto view = yov::MakeShowView(0);
+    yov::ShowWindowBase* w = yov::ShowWindowOf(view.get());
+    view->clearAndShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    w->installEventFilter(&counter);
+    const LvRect changed{10, 10, 40, 20};
+    for (const bool otherThread : {false, true}) {
+        counter.paints = 0;
+        if (otherThread) {
+            std::thread([&] { w->presenter().present(view->screenDc(), &changed, 1); }).join();
+        } else {
+            w->presenter().present(view->screenDc(), &changed, 1);
+        }
+        EXPECT_EQ(counter.paints, 0) << "other thread " << otherThread;
+        QTest::qWait(20);
+        EXPECT_EQ(counter.paints, 1) << "other thread " << otherThread;
+    }
     w->removeEventFilter(&counter);
     view->closeFromProgram();
 }
