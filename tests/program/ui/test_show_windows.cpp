@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -46,6 +47,14 @@ protected:
     }
     static bool panelCancelled() {
         return yov::panelState().PanelOpen == 0 && yov::programState().settings.Show.LimLinV[0] == 4;
+    }
+    // A windowed show's view, shown and exposed, its first paints done.
+    static std::unique_ptr<yov::ShowView> shownWindowedView() {
+        auto view = yov::MakeShowView(0);
+        view->clearAndShow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(yov::ShowWindowOf(view.get())));
+        QCoreApplication::processEvents();
+        return view;
     }
 };
 
@@ -242,6 +251,15 @@ TEST_F(ShowWindowsTest, PresentedRectanglesReachTheWindow) {
     view->closeFromProgram();
 }
 
+// The region of the paint events a widget receives.
+struct RegionRecorder : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
@@ -253,11 +271,8 @@ public:
 };
 
 TEST_F(ShowWindowsTest, APresentedFrameIsOnScreenWithoutWaitingForTheEventLoop) {
-    auto view = yov::MakeShowView(0);
+    auto view = shownWindowedView();
     yov::ShowWindowBase* w = yov::ShowWindowOf(view.get());
-    view->clearAndShow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QCoreApplication::processEvents();
     PaintCounter counter;
     w->installEventFilter(&counter);
     const LvRect changed{10, 10, 40, 20};
@@ -275,11 +290,8 @@ TEST_F(ShowWindowsTest, APresentedFrameIsOnScreenWithoutWaitingForTheEventLoop) 
 // A presentation that no showPresented follows, on the show's own thread or on another (the
 // blit thread's batches), is painted by the event loop alone, once.
 TEST_F(ShowWindowsTest, APresentedFrameIsPaintedByTheEventLoopWhenTheShowDoesNot) {
-    auto view = yov::MakeShowView(0);
+    auto view = shownWindowedView();
     yov::ShowWindowBase* w = yov::ShowWindowOf(view.get());
-    view->clearAndShow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QCoreApplication::processEvents();
     PaintCounter counter;
     w->installEventFilter(&counter);
     const LvRect changed{10, 10, 40, 20};
@@ -329,18 +341,9 @@ TEST_F(ShowWindowsTest, OnlyAnExposureAsksForTheSceneToBeRepainted) {
 
 // Two strips far apart are repainted as two strips, not as everything between them.
 TEST_F(ShowWindowsTest, PresentedStripsArePaintedApart) {
-    auto view = yov::MakeShowView(0);
+    auto view = shownWindowedView();
     yov::ShowWindowBase* w = yov::ShowWindowOf(view.get());
-    view->clearAndShow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QCoreApplication::processEvents();
-    struct RegionRecorder : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
-    } recorder;
+    RegionRecorder recorder;
     w->installEventFilter(&recorder);
     const LvRect strips[] = {{0, 20, 800, 30}, {0, 500, 800, 40}};
     w->presenter().present(view->screenDc(), strips, 2);
@@ -354,11 +357,8 @@ TEST_F(ShowWindowsTest, PresentedStripsArePaintedApart) {
 // rectangles that overlap, meet side by side or reach past the frame), the window repaints
 // exactly their area within the frame.
 TEST_F(ShowWindowsTest, PresentedRectanglesAreRepaintedAsTheirArea) {
-    auto view = yov::MakeShowView(0);
+    auto view = shownWindowedView();
     yov::ShowWindowBase* w = yov::ShowWindowOf(view.get());
-    view->clearAndShow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QCoreApplication::processEvents();
     const QRect frame(QPoint(0, 0), w->presenter().snapshot().size());
     struct Case {
         const char* name;
@@ -370,13 +370,6 @@ TEST_F(ShowWindowsTest, PresentedRectanglesAreRepaintedAsTheirArea) {
         {"meeting side by side", {{10, 10, 20, 10}, {30, 10, 20, 10}}},
         {"out of order", {{10, 100, 20, 10}, {10, 10, 20, 10}}},
         {"past the frame", {{-10, -10, 30, 30}, {frame.width() - 5, 50, 40, 10}, {5000, 5000, 10, 10}}},
-    };
-    struct RegionRecorder : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-            return false;
-        }
     };
     for (const Case& c : cases) {
         RegionRecorder recorder;
