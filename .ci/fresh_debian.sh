@@ -141,6 +141,15 @@ if [ -n "$left" ]; then
   exit 1
 fi
 echo "The tests left root's error log, settings and caches alone."
+# Nor anything in the temporary folder: each test writes under a temporary folder of its own
+# (tests/isolated.sh). The X servers' sockets and locks are the servers' own, not a test's.
+left=$(cd "$root" && find tmp -mindepth 1 \( -name '.*-unix' -prune \) -o ! -name '.X*-lock' -print | head -20)
+if [ -n "$left" ]; then
+  echo "FAIL: the tests left files in the temporary folder:"
+  echo "$left"
+  exit 1
+fi
+echo "The tests left nothing in the temporary folder."
 
 # The release tests in one process each, shuffled (two processes), beside the demo below.
 step "As root: bash tools/shuffled_tests.sh build/release, beside the demo"

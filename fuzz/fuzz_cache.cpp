@@ -20,6 +20,7 @@
 #include "engine/cache/cache.h"
 #include "engine/cache/codec.h"
 #include "engine/pictures/current_picture.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -89,10 +90,7 @@ void FuzzPictureData(bool zlibForm, const uint8_t* data, size_t size) {
 }
 
 std::string CacheFileName() {
-    static const std::string name = [] {
-        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return std::string(dir) + "/yov-fuzz-cache-" + std::to_string(getpid()) + ".tca";
-    }();
+    static const std::string name = (ScratchFolder("fuzz_cache") / "fuzz.tca").string();
     return name;
 }
 

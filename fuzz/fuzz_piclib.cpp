@@ -14,9 +14,10 @@
 #include "engine/pictures/current_picture.h"
 #include "engine/pictures/piclib.h"
 #include "lumvatek/exports.h"
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_piclib." + std::to_string(::getpid()) + ".tpl";
+    static const std::string path = (ScratchFolder("fuzz_piclib") / "fuzz.tpl").string();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return 0;
     std::fwrite(data, 1, size, f);

@@ -12,6 +12,7 @@
 #include "engine/base/engine_state.h"
 #include "lumvatek/exports.h"
 #include "lumvatek/shared.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -119,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetStockData(data, n, 0, 64, &NoEntry, size > 0 ? data[0] & 1 : 0);
     GetDescTxtData(data, n, 0, 64, &NoText);
 
-    static const std::string in = "/tmp/fuzz_stock_bin." + std::to_string(::getpid()) + ".stb";
-    static const std::string out = "/tmp/fuzz_stock_bin." + std::to_string(::getpid()) + ".out.stb";
+    static const std::string in = (ScratchFolder("fuzz_stock_bin") / "fuzz.stb").string();
+    static const std::string out = (ScratchFolder("fuzz_stock_bin") / "fuzz.out.stb").string();
     FILE* f = std::fopen(in.c_str(), "wb");
     if (f == nullptr) return 0;
     std::fwrite(data, 1, size, f);

@@ -12,6 +12,7 @@
 #include "engine/base/engine_state.h"
 #include "lumvatek/exports.h"
 #include "lumvatek/shared.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -109,8 +110,8 @@ int32_t Load(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string in = "/tmp/fuzz_stock_text." + std::to_string(::getpid()) + ".stk";
-    static const std::string out = "/tmp/fuzz_stock_text." + std::to_string(::getpid()) + ".out.stk";
+    static const std::string in = (ScratchFolder("fuzz_stock_text") / "fuzz.stk").string();
+    static const std::string out = (ScratchFolder("fuzz_stock_text") / "fuzz.out.stk").string();
     FILE* f = std::fopen(in.c_str(), "wb");
     if (f == nullptr) return 0;
     std::fwrite(data, 1, size, f);

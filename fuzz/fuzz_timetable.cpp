@@ -15,6 +15,7 @@
 #include "engine/script/timetable_reader.h"
 #include "lumvatek/exports.h"
 #include "lumvatek/shared.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char16_t* text = Text(units);
     std::string path;
     if (mode & 1) {
-        path = "/tmp/fuzz_timetable_" + std::to_string(getpid());
+        path = (ScratchFolder("fuzz_timetable") / "fuzz.ttt").string();
         if (FILE* f = std::fopen(path.c_str(), "wb")) {
             std::fwrite(script, 1, length, f);
             std::fclose(f);
