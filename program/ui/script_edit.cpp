@@ -3,7 +3,10 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <cmath>
+
 #include <QApplication>
+#include <QPalette>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,7 +55,58 @@ uint32_t le32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
+// The script's colours, each in a light and a dark shade: the dark one for a light paper,
+// the light one for a dark paper (a dark desktop theme gives the editor a dark one).
+struct StyleShades {
+    QColor onLight, onDark;
+};
+
+StyleShades shadesOf(ScriptStyle style) {
+    switch (style) {
+    case ScriptStyle::Comment: return {QColor(0, 128, 0), QColor(120, 200, 120)};
+    case ScriptStyle::Keyword: return {QColor(0, 0, 192), QColor(130, 170, 255)};
+    case ScriptStyle::BlockBegin:
+    case ScriptStyle::BlockEnd: return {QColor(128, 0, 128), QColor(220, 150, 240)};
+    case ScriptStyle::Dollar: return {QColor(192, 0, 0), QColor(255, 130, 120)};
+    case ScriptStyle::Word: return {QColor(0, 96, 160), QColor(110, 195, 245)};
+    case ScriptStyle::String: return {QColor(150, 90, 0), QColor(235, 185, 95)};
+    case ScriptStyle::Macro: return {QColor(0, 118, 118), QColor(90, 210, 210)};
+    case ScriptStyle::Conditional: return {QColor(176, 0, 96), QColor(245, 120, 180)};
+    case ScriptStyle::Default: break;
+    }
+    return {QColor(0, 0, 0), QColor(238, 238, 236)};
+}
+
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QColor blend(const QColor& from, const QColor& to, double part) {
+    auto mix = [part](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * part)); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
+
 }  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ScriptStyleColour(int style, const QColor& paper) {
+    const bool darkPaper = luminance(paper) < 0.18;
+    const StyleShades shades = shadesOf(static_cast<ScriptStyle>(style));
+    const QColor wanted = darkPaper ? shades.onDark : shades.onLight;
+    // A paper of neither kind (a mid grey) still gets a readable text: the shade goes toward
+    // black or white until it stands out from it as body text must.
+    const QColor end = darkPaper ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    for (int step = 0; step <= 10; ++step) {
+        const QColor c = blend(wanted, end, step / 10.0);
+        if (ContrastRatio(c, paper) >= kReadableContrast) return c;
+    }
+    return end;
+}
 
 bool LooksLikeScript(std::u16string_view text) {
     size_t from = 0;
@@ -102,20 +156,21 @@ QString TimetableLexer::description(int style) const {
     return style >= 0 && style < kScriptStyleCount ? QString::fromLatin1(kNames[style]) : QString();
 }
 
-QColor TimetableLexer::defaultColor(int style) const {
-    switch (static_cast<ScriptStyle>(style)) {
-    case ScriptStyle::Comment: return QColor(0, 128, 0);
-    case ScriptStyle::Keyword: return QColor(0, 0, 192);
-    case ScriptStyle::BlockBegin:
-    case ScriptStyle::BlockEnd: return QColor(128, 0, 128);
-    case ScriptStyle::Dollar: return QColor(192, 0, 0);
-    case ScriptStyle::Word: return QColor(0, 96, 160);
-    case ScriptStyle::String: return QColor(160, 96, 0);
-    case ScriptStyle::Macro: return QColor(0, 128, 128);
-    case ScriptStyle::Conditional: return QColor(176, 0, 96);
-    case ScriptStyle::Default: break;
+QColor TimetableLexer::defaultColor(int style) const { return ScriptStyleColour(style, defaultPaper(style)); }
+
+QColor TimetableLexer::defaultPaper(int /*style*/) const {
+    const QsciScintilla* ed = editor();
+    return (ed != nullptr ? ed->palette() : QApplication::palette()).color(QPalette::Base);
+}
+
+void TimetableLexer::followPaper() {
+    const QColor paper = defaultPaper(0);
+    setDefaultPaper(paper);
+    setDefaultColor(ScriptStyleColour(0, paper));
+    for (int style = 0; style < kScriptStyleCount; ++style) {
+        setPaper(paper, style);
+        setColor(ScriptStyleColour(style, paper), style);
     }
-    return QColor(0, 0, 0);
 }
 
 QFont TimetableLexer::defaultFont(int style) const {
@@ -168,6 +223,7 @@ ScriptEdit::ScriptEdit(QWidget* parent) : QsciScintilla(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
     setEolMode(EolWindows);
     applyHotKeys(scriptEditGlobal().hotKeys);
+    followPalette();
     QObject::connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
                      [this](int position, int modification, const char*, int, int linesAdded, int, int, int, int, int) {
                          textEdited(position, modification, linesAdded);
@@ -263,7 +319,31 @@ void ScriptEdit::Operation102(int32_t a, int32_t b) {
 }
 
 void ScriptEdit::UseTimetableLexer() {
-    if (lexer() == nullptr) setLexer(new TimetableLexer(this));
+    if (lexer() != nullptr) return;
+    auto* l = new TimetableLexer(this);
+    setLexer(l);
+    l->followPaper();
+    followPalette();
+}
+
+// The editor's own colours follow the theme's, so a caret, a margin and a plain text stay
+// visible on a dark paper as on a light one; the script's colours go with the paper.
+void ScriptEdit::followPalette() {
+    const QPalette& p = palette();
+    const QColor paper = p.color(QPalette::Base), text = p.color(QPalette::Text);
+    setPaper(paper);
+    setColor(text);
+    setCaretForegroundColor(text);
+    setCaretLineBackgroundColor(blend(paper, text, 0.08));
+    setMarginsBackgroundColor(p.color(QPalette::Window));
+    setMarginsForegroundColor(p.color(QPalette::WindowText));
+    setFoldMarginColors(p.color(QPalette::Window), p.color(QPalette::Window));
+    if (auto* l = dynamic_cast<TimetableLexer*>(lexer())) l->followPaper();
+}
+
+void ScriptEdit::changeEvent(QEvent* event) {
+    QsciScintilla::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) followPalette();
 }
 
 std::u16string ScriptEdit::wholeText() const { return text().toStdU16String(); }

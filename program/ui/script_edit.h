@@ -19,10 +19,22 @@ public:
     explicit TimetableLexer(QObject* parent = nullptr);
     const char* language() const override;
     QString description(int style) const override;
+    // The style's colour for the editor's paper, which is the theme's.
     QColor defaultColor(int style) const override;
+    QColor defaultPaper(int style) const override;
     QFont defaultFont(int style) const override;
     void styleText(int start, int end) override;
+    // Every style takes the editor's paper again and the colour that reads on it.
+    void followPaper();
 };
+
+// Body text reads on its background from a contrast ratio of 4.5 (as the web's accessibility
+// guidelines count it, 1 to 21).
+inline constexpr double kReadableContrast = 4.5;
+double ContrastRatio(const QColor& a, const QColor& b);
+// The colour of a script style on that paper: a dark shade on a light paper, a light one on a
+// dark paper, made darker or lighter still where the paper leaves it below kReadableContrast.
+QColor ScriptStyleColour(int style, const QColor& paper);
 
 // A scene script is shown highlighted: a text with a "$" line the script reader knows.
 bool LooksLikeScript(std::u16string_view text);
@@ -80,10 +92,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void followPalette();
     void applyHotKeys(const std::vector<uint8_t>& table);
     void textEdited(int position, int modification, int linesAdded);
     void findFromCaret(const QString& text);

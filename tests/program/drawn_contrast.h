@@ -24,14 +24,13 @@ inline double Luminance(QRgb c) {
     return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
 }
 
-// The colour most of the control's area has is the one behind its text; the pixel farthest
-// from it in luminance is the text's.
-inline double DrawnTextContrast(QWidget* window, const QWidget* control) {
-    const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
-    const QImage picture = window->grab(area).toImage();
+// The colour most of the area has is the one behind its text; the pixel farthest from it in
+// luminance is the text's.
+inline double ContrastIn(const QImage& picture, const QRect& area) {
     std::map<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y) | 0xFF000000u];
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) ++counts[picture.pixel(x, y) | 0xFF000000u];
     if (counts.empty()) return 1;
     const QRgb behind = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                             return a.second < b.second;
@@ -44,6 +43,13 @@ inline double DrawnTextContrast(QWidget* window, const QWidget* control) {
     const double lighter = std::max(farthest, Luminance(behind));
     const double darker = std::min(farthest, Luminance(behind));
     return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The same for a control's text, read from the window's own picture.
+inline double DrawnTextContrast(QWidget* window, const QWidget* control) {
+    const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
+    const QImage picture = window->grab(area).toImage();
+    return ContrastIn(picture, picture.rect());
 }
 
 // A dark desktop theme's colours for the whole application while it lives.

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include <Qsci/qscicommand.h>
@@ -27,11 +29,13 @@
 #include "program/core/windows/file_dialog.h"
 #include "program/stock/editor_language.h"
 #include "program/scene/script_lexer.h"
+#include "program/ui/script_edit.h"
 #include "program/ui/text_window.h"
 #include "program/ui/program_parts.h"
 #include "screenshot.h"
 #include "stock_loading_fixture.h"
 #include "desktop_fakes.h"
+#include "drawn_contrast.h"
 
 namespace {
 
@@ -290,6 +294,84 @@ TEST_F(TextWindowTest, HighlightingFollowsTheTypedText) {
     const int keyword = static_cast<int>(w->DTxt.positionFromLineIndex(2, 1));
     EXPECT_EQ(styleAt(w, keyword), static_cast<int>(yov::ScriptStyle::Keyword));
     EXPECT_EQ(styleAt(w, 0), static_cast<int>(yov::ScriptStyle::Default));
+}
+
+// The lowest contrast of each script style in the editor's own picture: every run of
+// characters of one style on a shown line, its glyphs against the paper around them.
+std::map<int, double> DrawnStyleContrasts(yov::TextFrm* w) {
+    yov::ScriptEdit& ed = w->DTxt;
+    ed.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+    QCoreApplication::processEvents();
+    const QImage picture = ed.viewport()->grab().toImage();
+    const double scale = picture.devicePixelRatio();
+    const int first = static_cast<int>(ed.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE));
+    const int shown = static_cast<int>(ed.SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
+    auto at = [&](int pos, int message) {
+        return static_cast<int>(ed.SendScintilla(message, 0UL, static_cast<long>(pos)));
+    };
+    std::map<int, double> lowest;
+    for (int line = first; line < std::min(first + shown, ed.lines()); ++line) {
+        const int height = static_cast<int>(ed.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line));
+        const int start = static_cast<int>(ed.positionFromLineIndex(line, 0));
+        const int end = static_cast<int>(ed.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line));
+        const QByteArray bytes = ed.text(line).toUtf8();
+        for (int from = start; from < end;) {
+            const int style = static_cast<int>(ed.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, from));
+            int to = from;
+            bool ink = false;
+            while (to < end && static_cast<int>(ed.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, to)) == style) {
+                ink = ink || !QChar(bytes.at(to - start)).isSpace();
+                ++to;
+            }
+            if (ink) {
+                const int left = at(from, QsciScintilla::SCI_POINTXFROMPOSITION);
+                const int top = at(from, QsciScintilla::SCI_POINTYFROMPOSITION);
+                const int right = at(to, QsciScintilla::SCI_POINTXFROMPOSITION);
+                const QRect area(QPoint(left, top) * scale, QPoint(right - 1, top + height - 1) * scale);
+                const double c = contrast_test::ContrastIn(picture, area);
+                auto [it, added] = lowest.emplace(style, c);
+                if (!added) it->second = std::min(it->second, c);
+            }
+            from = to;
+        }
+    }
+    return lowest;
+}
+
+// Under a light theme and a dark one (whose editor paper is dark) a typed script's colours
+// read on the paper, each style as body text must (the blues and reds chosen for white were
+// 1.3 and 2.4 on the dark paper).
+TEST_F(TextWindowTest, ATypedScriptReadsOnTheEditorsPaperUnderALightAndADarkTheme) {
+    for (const bool darkTheme : {false, true}) {
+        SCOPED_TRACE(darkTheme ? "dark theme" : "light theme");
+        std::optional<contrast_test::DarkPalette> dark;
+        if (darkTheme) dark.emplace();
+        yov::TextFrm* w = Open(u"\r\n");
+        ASSERT_NE(w, nullptr);
+        QWidget* editor = typingInto(w);
+        w->DTxt.setCursorPosition(0, 0);
+        for (const char* line : {"$INFO A typed script", "$TRAIN x", "$SECTION 1", "; a comment",
+                                 "T1 GET W=E C=2 'text'", "$ENDSECTION"}) {
+            QTest::keyClicks(editor, QString::fromLatin1(line));
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->DTxt.usesTimetableLexer());
+        if (darkTheme) yov_test::keepScreen(w, "editor-dark.png");
+        const std::map<int, double> contrasts = DrawnStyleContrasts(w);
+        for (yov::ScriptStyle style : {yov::ScriptStyle::Keyword, yov::ScriptStyle::Dollar,
+                                       yov::ScriptStyle::BlockBegin, yov::ScriptStyle::BlockEnd})
+            EXPECT_TRUE(contrasts.contains(static_cast<int>(style))) << "style " << static_cast<int>(style);
+        for (const auto& [style, contrast] : contrasts)
+            EXPECT_GE(contrast, yov::kReadableContrast) << "style " << style;
+        // Every style's colour, as the lexer hands it, on the paper the editor draws.
+        const QImage picture = w->DTxt.viewport()->grab().toImage();
+        const QColor paper = picture.pixelColor(picture.width() - 2, 2);
+        EXPECT_EQ(contrast_test::Luminance(paper.rgb()) < 0.1, darkTheme) << "the theme's paper";
+        for (int style = 0; style < yov::kScriptStyleCount; ++style)
+            EXPECT_GE(yov::ContrastRatio(w->DTxt.lexer()->color(style), paper), yov::kReadableContrast) << style;
+        delete w;
+    }
 }
 
 // Lines typed and sorted into a file take the file's line end, whichever it is.
