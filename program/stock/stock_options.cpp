@@ -34,10 +34,12 @@ uint8_t readChecked(std::u16string_view name, int32_t defaultValue, int32_t iden
 
 }  // namespace
 
+void ReadInfoColumnWidth() { stockWindows().Options.InfoColumnWidth = GetRegNumberIn(u"StkPicX", 100, 0, kMaxStkPicX); }
+
 void ReadStockOptions() {
     namespace m = stock_menu;
     StockOptions& o = stockWindows().Options;
-    o.InfoColumnWidth = GetRegNumberIn(u"StkPicX", 100, 0, kMaxStkPicX);
+    ReadInfoColumnWidth();
     // The authors menu is built from these, so they are read first.
     o.AuthorNames = readByte(u"ShowAuth", 0);
     o.AuthorOrder = readByte(u"AuthSort", 0);

@@ -31,6 +31,8 @@ inline constexpr int32_t kReplOwn = 4467;
 // options with their menu marks, syncs the radio, way and type items and builds the category
 // menu.
 void ReadStockOptions();
+// "StkPicX" alone: the first window of a run needs it for its size before its menus exist.
+void ReadInfoColumnWidth();
 
 // Radio marks of the second-line items by ShowFile.
 void SetVFile();

@@ -52,9 +52,36 @@ const StockEntry* entryAt(int32_t i) {
 // The name of entry i split at its first "~" (an entry past the list: both empty).
 void splitName(int32_t i, std::u16string& base, std::u16string& version) { base = GetStockBoxWord(i, version); }
 
+// The widest picture an entry was drawn with so far, at the stock's picture height.
+int32_t widestKnownPicture(int32_t pictureHeight) {
+    const ProgramState& st = programState();
+    const int32_t count = std::min(st.Shared.StockCount, st.Arrays.Stock.upperBound());
+    int32_t widest = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const StockEntry& e = st.Arrays.Stock[i];
+        int64_t w = e.Width;
+        if (e.Height > pictureHeight && pictureHeight > 0) w = w * pictureHeight / e.Height;
+        widest = std::max<int32_t>(widest, static_cast<int32_t>(w));
+    }
+    return widest;
+}
+
+// The stock window opened last of those still open besides `self`.
+const StockWindow* lastOpenedBefore(const StockWindow& self) {
+    const StockWindow* last = nullptr;
+    for (const StockWindow* w : stockWindows().Windows) {
+        if (w != nullptr && w != &self && w->Slot != 0 && (last == nullptr || w->OpenedAt > last->OpenedAt)) last = w;
+    }
+    return last;
+}
+
 }  // namespace
 
 int32_t StockRowHeight(int32_t pictureHeight) { return std::max(pictureHeight, kMinRowPicture) + 5; }
+
+int32_t RowWidthFor(int32_t pictureWidth) {
+    return stockWindows().Options.InfoColumnWidth + pictureWidth + StockScrollBarWidthPx() + 2;
+}
 
 StockWindow::StockWindow(StockWindowView& view) : view_(view), scroll_(view.scrollBar(), [this] { requestRedraw(); }) {}
 
@@ -99,14 +126,29 @@ bool StockWindow::Load() {
     LocalizeForm(view_.form());
 
     const int32_t h = st.Shared.PictureHeight;
+    // The first window of a run sizes itself by the information column it will show, not by
+    // none: read ahead of the other options, which need the window's menus.
+    if (sw.StockWindowCount == 1) ReadInfoColumnWidth();
     const int32_t stkPicX = sw.Options.InfoColumnWidth;
     const int32_t bar = StockScrollBarWidthPx();
     const HFrm* hfrm = serviceWindowIfLoaded();
     const int32_t frameWidth = hfrm != nullptr ? hfrm->FrameWidthPx : 0;
     const int32_t frameHeight = hfrm != nullptr ? hfrm->FrameMenuHeightPx : 0;
     const int32_t screenHeight = screenSizePx().height();
-    OpenForm(static_cast<uint8_t>(n), view_.form(), 5 * h + stkPicX, screenHeight - h - 5,
-             bar + stkPicX + 50 + frameWidth, std::max(h, kMinRowPicture) + 10 + frameHeight);
+    const auto slotByte = static_cast<uint8_t>(n);
+    const bool placed = HasStoredPlace(slotByte);
+    // Wide enough for the widest picture known so far (pictures built by any window).
+    const int32_t width = std::max(5 * h + stkPicX, RowWidthFor(widestKnownPicture(h)));
+    const int32_t minHeight = std::max(h, kMinRowPicture) + 10 + frameHeight;
+    OpenForm(slotByte, view_.form(), width, screenHeight - h - 5, bar + stkPicX + 50 + frameWidth, minHeight);
+    OpenedAt = ++sw.OpenCount;
+    // Without a place of its own a window opens where it can be seen as a new one, and widens
+    // to the pictures its first drawing builds.
+    WidenToPictures = !placed;
+    if (!placed) {
+        if (const StockWindow* before = lastOpenedBefore(*this))
+            CascadeForm(view_.form(), before->view_.form(), slotByte, minHeight);
+    }
 
     if (sw.StockWindowCount == 1) {
         OpenPictureCache();
@@ -287,6 +329,18 @@ void StockWindow::Rfsh0() {
     LastBoxWidth = BoxWidth;
     countdown(Slot) = 0;
     DrawState = 0;
+    if (WidenToPictures && CellCount > 0) widenToPictures();
+}
+
+// Once, after the first drawing of a window that opened at its default size: the pictures it
+// built are known now, and the window widens so that the widest of them shows whole.
+void StockWindow::widenToPictures() {
+    WidenToPictures = false;
+    int32_t widest = 0;
+    for (int32_t i = 1; i <= CellCount && i <= kMaxCells; ++i)
+        widest = std::max(widest, Cells[static_cast<size_t>(i)].FitWidth);
+    if (widest > BoxWidth)
+        WidenFormWithinScreen(view_.form(), static_cast<uint8_t>(Slot), view_.innerWidth() + widest - BoxWidth);
 }
 
 void StockWindow::InvalS() {

@@ -100,6 +100,8 @@ public:
     uint8_t StatusBarLayoutShown = 0;  // the layout the status bar was made for
     uint8_t StatusBarState = 0;        // what the bar shows (status_state)
     int32_t ColonWidth = 0;
+    uint32_t OpenedAt = 0;                         // the window's place in the order of openings
+    bool WidenToPictures = false;                  // widen to the first drawing's pictures (no stored size)
     std::array<StockCell, kMaxCells + 1> Cells{};  // 1..30
     // The mouse and wheel (presses, drags, hover).
     StockInputState Input;
@@ -140,6 +142,7 @@ public:
 
 private:
     void requestRedraw();
+    void widenToPictures();
     void freeCells(int32_t from, int32_t callSite);
 
     StockWindowView& view_;
@@ -148,5 +151,8 @@ private:
 
 // The rows' height for the stock's picture height.
 int32_t StockRowHeight(int32_t pictureHeight);
+// A window's inner width that shows a picture of that width whole beside the information
+// column and the scroll bar.
+int32_t RowWidthFor(int32_t pictureWidth);
 
 }  // namespace yov

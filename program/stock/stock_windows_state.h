@@ -47,6 +47,7 @@ struct StockWindowsState {
     int32_t ActiveStockSlot = 0;
     uint8_t LastStockSlot = 0;
     int32_t StockWindowCount = 0;
+    uint32_t OpenCount = 0;  // windows opened so far: each window's OpenedAt
     uint8_t PendingStockUpdate = 0;
     uint8_t CommandMark = 0;
     // The last SelLimits: first and last selected entry (0 and -1 for none), how many.

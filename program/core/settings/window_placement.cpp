@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -142,6 +143,43 @@ void TickPendingMove() {
     PendingMove& m = placementState().move;
     if (m.countdown == 0 || --m.countdown != 0) return;
     if (QWidget* window = windowOfSlot(m.slot)) place(window, m.left, m.top, m.width, m.height);
+}
+
+bool HasStoredPlace(uint8_t slotByte, std::u16string_view subkey) {
+    const PlaceKey key = placeKey(slotByte, subkey);
+    return GetRegNumber(key.prefix + u"X", -1, key.subkey) >= 0 && GetRegNumber(key.prefix + u"Y", -1, key.subkey) >= 0;
+}
+
+void CascadeForm(QWidget* window, const QWidget* previous, uint8_t slotByte, int32_t minHeight) {
+    if (window == nullptr || previous == nullptr || !normalState(window)) return;
+    const QSize screen = screenSizePx();
+    // What the window manager's frame adds; the caption is the step (a style's caption
+    // height where no window manager frames the windows).
+    const QRect before = previous->frameGeometry();
+    const QSize frame = before.size() - previous->geometry().size();
+    int32_t step = previous->geometry().top() - before.top();
+    if (step <= 0) step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    step = std::max(step, 8);
+    int32_t left = before.left() + step, top = before.top() + step;
+    const int32_t width = window->width();
+    const int32_t tall = window->height();
+    if (left + width + frame.width() > screen.width()) left = 0;
+    int32_t height = std::min(tall, screen.height() - top - frame.height());
+    if (height < std::max(minHeight, tall / 2)) {
+        top = 0;
+        height = std::min(tall, screen.height() - frame.height());
+    }
+    DeferFormMove(left, top, width, std::max(height, 1), window, slotByte);
+}
+
+void WidenFormWithinScreen(QWidget* window, uint8_t slotByte, int32_t width) {
+    if (window == nullptr || !normalState(window) || width <= window->width()) return;
+    const QSize screen = screenSizePx();
+    const QRect outer = window->frameGeometry();
+    const int32_t frameWidth = outer.width() - window->width();
+    width = std::min(width, screen.width() - frameWidth);
+    const int32_t left = std::min(outer.left(), screen.width() - width - frameWidth);
+    DeferFormMove(std::max(left, 0), outer.top(), width, window->height(), window, slotByte);
 }
 
 void InitForm(uint8_t slotByte, QWidget* window) {

@@ -63,6 +63,19 @@ void DeferFormMove(int32_t left, int32_t top, int32_t width, int32_t height, QWi
 // performs it again at 0.
 void TickPendingMove();
 
+// Whether the window's placement was stored when a window of its slot last closed.
+bool HasStoredPlace(uint8_t slotByte, std::u16string_view subkey = {});
+// A window without a place of its own opens offset from the one opened before it, down and
+// right by that window's caption, as a desktop cascades its new windows: so each new one
+// shows where it is. It stays inside the screen: it keeps its size and is shortened (down to
+// half its height, and not below minHeight) where the screen's bottom comes first; when even
+// that does not fit, or its right edge would pass the screen's, it starts again at the
+// screen's left or top. The move is recorded as DeferFormMove records it.
+void CascadeForm(QWidget* window, const QWidget* previous, uint8_t slotByte, int32_t minHeight = 0);
+// Widens the window (its inner width) to `width` within the screen, moving it left where its
+// right edge would pass the screen's; recorded as DeferFormMove records it.
+void WidenFormWithinScreen(QWidget* window, uint8_t slotByte, int32_t width);
+
 void InitForm(uint8_t slotByte, QWidget* window);
 void OpenForm(uint8_t slotByte, QWidget* window, int32_t width = 0, int32_t height = 0, int32_t minWidth = 0,
               int32_t minHeight = 0, std::u16string_view subkey = {});

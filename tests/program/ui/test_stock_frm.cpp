@@ -5,8 +5,12 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "program/core/binding/engine_binding.h"
@@ -20,6 +24,8 @@
 #include "program/ui/cfg_frm.h"
 #include "program/ui/stock_frm.h"
 #include "program/ui/window_ops_qt.h"
+#include "program/core/settings/window_placement.h"
+#include "screenshot.h"
 #include "stock_frm_fixture.h"
 
 namespace {
@@ -88,6 +94,94 @@ TEST_F(StockWindowsOpen, TenOpenTheEleventhIsRefusedAndClosingOneFreesItsSlot) {
     EXPECT_TRUE(runUntilEnded()) << "the last stock window's closing shuts the program down";
     EXPECT_EQ(yov::stockWindows().StockWindowCount, 0);
     EXPECT_EQ(yov::serviceState().HighestStockSlot, 0);
+}
+
+// Ctrl+W pressed nine times in the newest window, as a user does: each new window without a
+// place of its own opens offset from the one before, inside the screen, so that it is seen
+// to open (they all opened at one place and size, and Ctrl+W looked as if it did nothing).
+TEST_F(StockWindowsOpen, CtrlWOpensEachNewWindowOffsetFromTheOneBeforeWithinTheScreen) {
+    ASSERT_TRUE(yov::Main(u"/l").keepRunning);
+    runFor(100);
+    const QRect screen(QPoint(0, 0), yov::screenSizePx());
+    for (int n = 2; n <= 10; ++n) {
+        yov::StockFrm* newest = Frm(n - 1);
+        ASSERT_NE(newest, nullptr) << n - 1;
+        newest->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([newest] { return newest->isActiveWindow(); })) << n - 1;
+        QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : newest;
+        QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
+        runFor(20);
+        ASSERT_NE(Frm(n), nullptr) << "Ctrl+W opened window " << n;
+    }
+    runFor(200);  // the service timer repeats each recorded move
+    for (int n = 2; n <= 10; ++n) {
+        const QRect before = Frm(n - 1)->frameGeometry(), now = Frm(n)->frameGeometry();
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(screen.contains(now)) << "inside the screen";
+        EXPECT_NE(now.topLeft(), before.topLeft()) << "not where the one before stands";
+        EXPECT_TRUE(now.left() > before.left() || now.left() == 0) << "to the right, or again at the left";
+        EXPECT_TRUE(now.top() > before.top() || now.top() == 0) << "lower, or again at the top";
+        EXPECT_GE(now.height(), Frm(1)->frameGeometry().height() / 2 - 1) << "shortened at most to half";
+    }
+    yov_test::keepScreen(Frm(10), "stock-cascade.png");
+    // A window whose slot has a stored place opens there, as before.
+    const QRect third = Frm(3)->geometry();
+    Frm(3)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    yov::StockFrm* again = yov::OpenStockWindow();
+    ASSERT_NE(again, nullptr);
+    runFor(100);
+    EXPECT_EQ(again->window().Slot, 3);
+    EXPECT_EQ(again->geometry(), third) << "its stored place";
+}
+
+// The first window shows its pictures whole: it is as wide as the widest picture it shows
+// with the information column and the scroll bar beside it, within the screen.
+class FirstStockWindow : public stock_frm_test::StockFrmTest {
+protected:
+    // The demo's stock and pictures in a folder of the test's, at another picture height.
+    std::string demoAtHeight(int height) {
+        const std::filesystem::path copy = std::filesystem::path(folder()) / "low";
+        std::filesystem::create_directories(copy);
+        for (const auto& e : std::filesystem::directory_iterator(YOV_DEMO_DATA))
+            std::filesystem::copy_file(e.path(), copy / e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::ifstream in(std::string(YOV_DEMO_DATA) + "/demo.stk");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string lines = text.str();
+        lines.replace(lines.find("$IMGY 60"), 8, "$IMGY " + std::to_string(height));
+        const std::string stock = (copy / "demo.stk").string();
+        std::ofstream(stock) << lines;
+        return stock;
+    }
+
+    void expectPicturesWhole(const char* shot) {
+        ASSERT_TRUE(yov::Main(u"/l").keepRunning);
+        runFor(300);  // drawn, widened, laid out and drawn again
+        yov::StockFrm* frm = Frm(1);
+        ASSERT_NE(frm, nullptr);
+        const yov::StockWindow& w = frm->window();
+        ASSERT_GT(w.CellCount, 5);
+        for (int32_t i = 1; i <= w.CellCount; ++i) {
+            const yov::StockCell& cell = w.Cells[static_cast<size_t>(i)];
+            EXPECT_LE(cell.FitWidth, w.BoxWidth) << "row " << i << " is cut at the scroll bar";
+            EXPECT_EQ(cell.DrawWidth, cell.FitWidth) << "row " << i;
+        }
+        EXPECT_TRUE(QRect(QPoint(0, 0), yov::screenSizePx()).contains(frm->frameGeometry()));
+        yov_test::keepScreen(frm, shot);
+    }
+};
+
+// The demo's coaches and railcar were cut at the scroll bar of a window 300 pixels wide:
+// its size took no information column.
+TEST_F(FirstStockWindow, ShowsTheDemoStocksPicturesWhole) { expectPicturesWhole("stock-first.png"); }
+
+// At a smaller picture height the default width leaves the coaches cut: the window widens
+// after its first drawing has built them.
+TEST_F(FirstStockWindow, WidensToTheWidestPictureItsFirstDrawingBuilt) {
+    yov::SaveRegString(u"Stock01", u16(demoAtHeight(24)));
+    expectPicturesWhole("stock-first-low.png");
 }
 
 TEST_F(StockWindowsOpen, SlashTOpensTheSettingsDialogAndThenAStockWindow) {
