@@ -37,6 +37,8 @@ constexpr int32_t kWheelNotch = 120;
 constexpr int32_t kHoverTipMs = 5000;
 constexpr uint8_t kHoverTipMask = 42;
 constexpr int32_t kAltOPoint = 100;
+constexpr int32_t kRowPopupPoint = 10;
+constexpr int32_t kCtrlShift = 2;
 constexpr int32_t kPartsUsed = 4233;
 constexpr int32_t kDeleteEntry = 4148;
 constexpr const char16_t* kInternalError = u"Internal error in Stock list window";
@@ -374,6 +376,28 @@ bool popupMenu(Ctx& c, int32_t) {
     return true;
 }
 
+// The keys of what only a click reached: the active row's description (a click on its "D"),
+// its popup menu (a right click on it, at the row's top left) and its entry selected or not
+// (a Ctrl+click).
+bool activeDescription(Ctx& c, int32_t) {
+    if (c.w.ActiveCell >= 1 && c.w.ActiveCell <= c.w.CellCount) DescX_Click(c.w, c.w.ActiveCell);
+    return true;
+}
+
+bool activePopup(Ctx& c, int32_t) {
+    if (c.w.ActiveCell < 1 || c.w.ActiveCell > c.w.CellCount) return popupMenu(c, 0);
+    ShowStockPopup(c.w, kRowPopupPoint, kRowPopupPoint, c.w.view().cellWidget(c.w.ActiveCell));
+    return true;
+}
+
+bool toggleActive(Ctx& c, int32_t) {
+    StockWindow& w = c.w;
+    if (w.ActiveCell < 1 || w.ActiveCell > w.CellCount) return true;
+    Box_MouseDown(w, w.ActiveCell, 0, kCtrlShift, 0, 0);
+    Box_MouseUp(w, w.ActiveCell, 0, kCtrlShift, 0, 0);
+    return false;
+}
+
 // Both items end at the common keys, as this window has no row for either.
 bool deleteWithParts(Ctx& c, int32_t) {
     StockFCmd(c.w, kPartsUsed);
@@ -503,6 +527,11 @@ constexpr Row kRows[] = {
     {4115, 4115, closeWindow, 0},
     {4116, 4116, exitStockList, 0},
     {1103, 1103, popupMenu, 0},                       // Alt+O
+    {13, 13, activeDescription, 0},                   // Return, and Alt+Return below
+    {1037, 1037, activeDescription, 0},
+    {377, 377, activePopup, 0},                       // Shift+F10, and the Menu key below
+    {93, 93, activePopup, 0},
+    {32, 32, toggleActive, 0},                        // Space
     {558, 558, deleteWithParts, 0},                   // Ctrl+Delete
     {4413, 4413, deleteWithParts, 0},
     {stock_notice::kMenuHover, stock_notice::kMenuHover, menuHover, 0},

@@ -91,6 +91,11 @@ bool CfgFrm::FCmd(int16_t& code, int32_t& arg1, int32_t& /*arg2*/, int32_t& /*ar
         return true;
     }
     switch (base) {
+    // The next and the previous page, as the tabs of any tabbed window turn.
+    case cmd::kCtrlTab:
+    case cmd::kCtrlPageDown: turnPage(1); return true;
+    case cmd::kCtrlShiftTab:
+    case cmd::kCtrlPageUp: turnPage(-1); return true;
     case cmd::kF5:
     case cmd::kTestWindow: testShow(0); return true;
     case cmd::kShiftF5:
@@ -126,6 +131,13 @@ bool CfgFrm::FCmd(int16_t& code, int32_t& arg1, int32_t& /*arg2*/, int32_t& /*ar
     default: break;
     }
     return HandleFormCmd(static_cast<uint16_t>(code), this, arg1);
+}
+
+// A page is turned as a click on its tab turns it (while a show runs the strip stays).
+void CfgFrm::turnPage(int step) {
+    const int pages = Tab1->count();
+    if (pages < 2 || !Tab1->isEnabled()) return;
+    Tab1->setCurrentIndex(((Tab1->currentIndex() + step) % pages + pages) % pages);
 }
 
 void CfgFrm::testShow(uint8_t mode) {
@@ -222,6 +234,13 @@ bool CfgFrm::eventFilter(QObject* watched, QEvent* event) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
                 const int ascii = key->key() == Qt::Key_Escape ? 27 : 13;
                 guarded([&] { CmbFil_KeyPress(list, ascii); });
+                return true;
+            }
+            // The page keys turn the dialog's pages, not the list's entries.
+            const int32_t code = keyCommandOf(*key);
+            if (code == cmd::kCtrlPageUp || code == cmd::kCtrlPageDown || code == cmd::kCtrlTab ||
+                code == cmd::kCtrlShiftTab) {
+                guarded([&] { FCmd(code); });
                 return true;
             }
             return false;

@@ -165,6 +165,7 @@ private:
     void Form_Resize();
     void connectHandlers();
     void testShow(uint8_t mode);
+    void turnPage(int step);
     bool bringUpStockWindow();
     void chooseLanguage(int32_t language);
     void chooseCache(int32_t mode);

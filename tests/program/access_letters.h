@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 #include <QWidget>
 
@@ -46,6 +47,18 @@ inline std::vector<std::string> SharedLetters(QWidget* window, QMenuBar* bar) {
         shared.push_back(line);
     }
     return shared;
+}
+
+// The captions of the buttons and check boxes the window shows that have no access letter:
+// commands a click reaches that no key reaches.
+inline std::vector<std::string> CommandsWithoutLetters(QWidget* window) {
+    std::vector<std::string> without;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || b->text().isEmpty() || qobject_cast<QRadioButton*>(b) != nullptr) continue;
+        const QKeyCombination k = LetterOf(b->text());
+        if (k.key() == Qt::Key_unknown || k.key() == 0) without.push_back(b->text().toStdString());
+    }
+    return without;
 }
 
 // Presses the access key of each enabled item of the bar that opens a menu on the shown

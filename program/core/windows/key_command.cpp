@@ -34,6 +34,7 @@ int keyCodeOf(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     case Qt::Key_Help: return 47;
+    case Qt::Key_Menu: return 93;  // the context-menu key
     case Qt::Key_Asterisk: return (modifiers & Qt::KeypadModifier) ? 106 : 0;
     case Qt::Key_Plus: return (modifiers & Qt::KeypadModifier) ? 107 : 187;
     case Qt::Key_Minus: return (modifiers & Qt::KeypadModifier) ? 109 : 189;

@@ -3,9 +3,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <unordered_set>
@@ -71,19 +74,147 @@ void setCaption(QObject* o, const QString& caption) {
     if (auto* l = qobject_cast<QLabel*>(o)) l->setText(caption);
 }
 
-void giveLetters(const std::vector<QObject*>& owners) {
-    QSet<QChar> taken;
+// A command a click reaches gets a letter even where its caption named none: a button or a
+// check box. A choice among options is reached with the arrow keys from its group.
+bool isCommand(const QObject* o) {
+    const auto* b = qobject_cast<const QAbstractButton*>(o);
+    return b != nullptr && qobject_cast<const QRadioButton*>(o) == nullptr;
+}
+
+// The places of a caption's letters in the order it prefers them: its own letter, the first
+// letters of its words, then the others; one place for each letter.
+std::vector<int> preferredPlaces(const Parsed& p) {
+    std::vector<int> places;
+    QSet<QChar> seen;
+    auto add = [&](int i) {
+        if (i < 0 || i >= p.plain.size() || !usable(p.plain[i])) return;
+        const QChar c = p.plain[i].toUpper();
+        if (seen.contains(c)) return;
+        seen.insert(c);
+        places.push_back(i);
+    };
+    add(p.letter);
+    for (int i = 0; i < p.plain.size(); ++i)
+        if (i == 0 || !usable(p.plain[i - 1])) add(i);
+    for (int i = 0; i < p.plain.size(); ++i) add(i);
+    return places;
+}
+
+// Letters for a window's owners, each a letter of its own: the menu bar's items first, each
+// taking the first free letter it prefers, and kept so; then the controls. A control takes the
+// first free letter it prefers; when none is free, a command or frame that holds a letter it
+// wants, and not the letter its caption names, moves to another of its own where it can (an
+// augmenting path): so that as many commands as a window's letters allow get one, and one
+// given a letter keeps one. Options take what is left.
+class LetterMatching {
+public:
+    explicit LetterMatching(const std::vector<Parsed>& captions) : captions_(captions), chosen_(captions.size(), -1) {
+        for (const Parsed& p : captions_) places_.push_back(preferredPlaces(p));
+    }
+    void giveFixed(size_t owner) {
+        for (int i : places_[owner]) {
+            const QChar c = letterAt(owner, i);
+            if (holder_.contains(c)) continue;
+            holder_.insert(c, owner);
+            fixed_.insert(owner);
+            chosen_[owner] = i;
+            return;
+        }
+    }
+    void give(size_t owner, bool mayMoveOthers) {
+        for (int i : places_[owner]) {
+            if (!holder_.contains(letterAt(owner, i))) {
+                take(owner, i);
+                return;
+            }
+        }
+        if (!mayMoveOthers) return;
+        QSet<QChar> visited;
+        augment(owner, visited);
+    }
+    int chosen(size_t owner) const { return chosen_[owner]; }
+
+private:
+    QChar letterAt(size_t owner, int i) const { return captions_[owner].plain[i].toUpper(); }
+    // A caption on the letter it names keeps it: a user knows it by that letter.
+    bool movable(size_t owner) const {
+        return !fixed_.contains(owner) && (captions_[owner].letter < 0 || chosen_[owner] != captions_[owner].letter);
+    }
+    void take(size_t owner, int i) {
+        holder_.insert(letterAt(owner, i), owner);
+        chosen_[owner] = i;
+    }
+    bool augment(size_t owner, QSet<QChar>& visited) {
+        for (int i : places_[owner]) {
+            const QChar c = letterAt(owner, i);
+            if (visited.contains(c)) continue;
+            visited.insert(c);
+            const auto held = holder_.constFind(c);
+            if (held == holder_.constEnd()) {
+                take(owner, i);
+                return true;
+            }
+            const size_t other = held.value();
+            if (!movable(other) || !moveElsewhere(other, c, visited)) continue;
+            take(owner, i);
+            return true;
+        }
+        return false;
+    }
+    // Moves `owner` off `letter` to another of its letters, free or freed in turn.
+    bool moveElsewhere(size_t owner, QChar letter, QSet<QChar>& visited) {
+        holder_.remove(letter);
+        chosen_[owner] = -1;
+        if (augment(owner, visited)) return true;
+        for (int i : places_[owner])
+            if (letterAt(owner, i) == letter) take(owner, i);
+        return false;
+    }
+
+    const std::vector<Parsed>& captions_;
+    std::vector<std::vector<int>> places_;
+    std::vector<int> chosen_;
+    QHash<QChar, size_t> holder_;
+    QSet<size_t> fixed_;
+};
+
+void giveLetters(const std::vector<QObject*>& owners, size_t fixedCount) {
+    // The captions as given: a run starts from them, not from the letters an earlier run set.
+    std::vector<Parsed> captions;
     for (QObject* owner : owners) {
         const QString now = captionOf(owner);
         const QVariant shown = owner->property(kShownCaption);
-        QString given = now;
-        if (shown.isValid() && shown.toString() == now)
-            given = owner->property(kGivenCaption).toString();
-        else
+        if (shown.isValid() && shown.toString() == now) {
+            captions.push_back(parse(owner->property(kGivenCaption).toString()));
+        } else {
             owner->setProperty(kGivenCaption, now);
-        const QString caption = WithFreeMnemonic(given, taken);
-        owner->setProperty(kShownCaption, caption);
-        if (caption != now) setCaption(owner, caption);
+            captions.push_back(parse(now));
+        }
+    }
+    LetterMatching letters(captions);
+    for (size_t i = 0; i < fixedCount && i < owners.size(); ++i)
+        if (captions[i].letter >= 0) letters.giveFixed(i);
+    // Buttons first, those that name a letter before those that name none; then check boxes,
+    // frames and labels alike; then the options, which the arrow keys reach from their group
+    // where no letter is left for them.
+    auto rank = [&](size_t i) {
+        if (qobject_cast<const QPushButton*>(owners[i]) != nullptr) return 0;
+        if (qobject_cast<const QRadioButton*>(owners[i]) != nullptr) return 2;
+        return 1;
+    };
+    for (int r = 0; r < 2; ++r) {
+        for (size_t i = fixedCount; i < owners.size(); ++i)
+            if (rank(i) == r && captions[i].letter >= 0) letters.give(i, true);
+        for (size_t i = fixedCount; i < owners.size(); ++i)
+            if (rank(i) == r && captions[i].letter < 0 && isCommand(owners[i])) letters.give(i, true);
+    }
+    for (size_t i = fixedCount; i < owners.size(); ++i)
+        if (rank(i) == 2 && captions[i].letter >= 0) letters.give(i, false);
+    for (size_t i = 0; i < owners.size(); ++i) {
+        const bool keepsNone = captions[i].letter < 0 && letters.chosen(i) < 0;
+        const QString caption = keepsNone ? compose(captions[i], -1) : compose(captions[i], letters.chosen(i));
+        owners[i]->setProperty(kShownCaption, caption);
+        if (caption != captionOf(owners[i])) setCaption(owners[i], caption);
     }
 }
 
@@ -98,9 +229,9 @@ QChar MnemonicOf(const QString& caption) {
     return p.letter >= 0 ? p.plain[p.letter].toUpper() : QChar();
 }
 
-QString WithFreeMnemonic(const QString& caption, QSet<QChar>& taken) {
+QString WithFreeMnemonic(const QString& caption, QSet<QChar>& taken, bool giveOne) {
     const Parsed p = parse(caption);
-    if (p.letter < 0) return caption;
+    if (p.letter < 0 && !giveOne) return caption;
     auto take = [&](int i) {
         if (i < 0 || i >= p.plain.size() || !usable(p.plain[i]) || taken.contains(p.plain[i].toUpper())) return false;
         taken.insert(p.plain[i].toUpper());
@@ -125,6 +256,7 @@ void MakeMnemonicsUnique(QWidget* window) {
     if (bar != nullptr && bar->isVisibleTo(window)) {
         for (QAction* a : bar->actions()) addAction(owners, a);
     }
+    const size_t menuItems = owners.size();
     std::unordered_set<const QWidget*> seen{window};
     for (QWidget* w = window->nextInFocusChain(); w != nullptr && seen.insert(w).second; w = w->nextInFocusChain()) {
         if (w->window() != window || !w->isVisibleTo(window) || (bar != nullptr && bar->isAncestorOf(w))) continue;
@@ -133,14 +265,14 @@ void MakeMnemonicsUnique(QWidget* window) {
             (label != nullptr && label->buddy() != nullptr))
             owners.push_back(w);
     }
-    giveLetters(owners);
+    giveLetters(owners, menuItems);
 }
 
 void MakeMenuMnemonicsUnique(QMenu* menu) {
     if (menu == nullptr) return;
     std::vector<QObject*> owners;
     for (QAction* a : menu->actions()) addAction(owners, a);
-    giveLetters(owners);
+    giveLetters(owners, owners.size());
 }
 
 }  // namespace yov

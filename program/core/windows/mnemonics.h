@@ -21,11 +21,13 @@ QChar MnemonicOf(const QString& caption);
 
 // The caption with an access letter not in `taken`: its own when free, else the first free
 // first letter of a word, else any free letter or digit; without one when every one is
-// taken. The letter given is added to `taken`.
-QString WithFreeMnemonic(const QString& caption, QSet<QChar>& taken);
+// taken. A caption that names no letter keeps none, unless `giveOne` asks for one by the same
+// rule. The letter given is added to `taken`.
+QString WithFreeMnemonic(const QString& caption, QSet<QChar>& taken, bool giveOne = false);
 
 // Gives the window's menu bar items and the controls it shows now (buttons, frames and
-// labels of a box, in tab order) letters of their own. Each run starts from the captions
+// labels of a box, in tab order) letters of their own; a button whose caption names none
+// gets one too, so that every command a click reaches has its key. Each run starts from the captions
 // as they were given, so a page shown later can take back a letter a hidden page held.
 void MakeMnemonicsUnique(QWidget* window);
 

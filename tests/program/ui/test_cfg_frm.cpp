@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeySequence>
 #include <QTabBar>
 #include <QTest>
 
@@ -202,6 +203,64 @@ TEST_F(CfgDialog, AltAndAMenusLetterOpensItOnEveryPage) {
         EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](QAction* a) { return a->text() == caption; }))
             << caption << " keeps its letter";
     }
+    endWithEngine();
+}
+
+// Every command a click reaches a key reaches too: the pages turn with Ctrl+Tab and
+// Ctrl+PageDown (back with Ctrl+Shift+Tab and Ctrl+PageUp) wherever the focus is, and each
+// button and check box a page shows has a letter of its own ("Test in Window", "Test Full
+// Screen", "Clear" and "Backup files" had none), which Alt and the letter press. (An option
+// among others is reached with the arrow keys from its group.)
+TEST_F(CfgDialog, EveryCommandAClickReachesAKeyReachesToo) {
+    yov::CfgFrm* cfg = openWithEngine();
+    ASSERT_NE(cfg, nullptr);
+    QMenuBar* bar = yov::windowOps().menuBarOf(cfg);
+    cfg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([cfg] { return cfg->isActiveWindow(); }));
+    const int pages = cfg->Tab1->count();
+    ASSERT_EQ(pages, 3);
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        QApplication::processEvents();
+    };
+    struct Turn {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    };
+    const Turn turns[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                          {Qt::Key_PageDown, Qt::ControlModifier, 1},
+                          {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                          {Qt::Key_PageUp, Qt::ControlModifier, -1}};
+    for (const Turn& t : turns) {
+        for (int n = 0; n < pages; ++n) {
+            const int before = cfg->Tab1->currentIndex();
+            press(t.key, t.modifiers);
+            const int expected = (before + t.step + pages) % pages;
+            ASSERT_EQ(cfg->Tab1->currentIndex(), expected)
+                << QKeySequence(t.key | t.modifiers).toString().toStdString();
+            EXPECT_EQ(yov::cfgState().CurrentTab, expected + 1) << "the page shown is the one chosen";
+            EXPECT_EQ(access_test::CommandsWithoutLetters(cfg), std::vector<std::string>{})
+                << cfg->Tab1->tabText(expected).toStdString();
+            EXPECT_EQ(access_test::SharedLetters(cfg, bar), std::vector<std::string>{});
+        }
+    }
+    // From a file box too, whose list would take the page keys for its entries.
+    selectTab(cfg, 0);
+    cfg->CmbFil[0]->setFocus();
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(cfg->Tab1->currentIndex(), 1);
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(cfg->Tab1->currentIndex(), 2);
+
+    selectTab(cfg, 0);
+    const bool backup = cfg->ChkBackup->isChecked();
+    const QKeyCombination letter = access_test::LetterOf(cfg->ChkBackup->text());
+    press(letter.key(), letter.keyboardModifiers());
+    EXPECT_TRUE(QTest::qWaitFor([cfg, backup] { return cfg->ChkBackup->isChecked() != backup; }))
+        << "Alt and its letter clicked \"Backup files\"";
     endWithEngine();
 }
 

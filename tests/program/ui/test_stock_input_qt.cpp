@@ -116,6 +116,56 @@ TEST_F(StockWindowKeys, KeysSelectAndOnlyHandledKeysAreConsumed) {
     EXPECT_EQ(yov::stockCommandState().StockCmdBusy, 0);
 }
 
+// What only a click reached has its key: Enter and Alt+Enter open the active row's
+// description (a click on its "D"), Shift+F10 and the menu key its popup (a right click on
+// it), Space selects it or leaves it out (a Ctrl+click). Pressed in the shown window.
+TEST_F(StockWindowKeys, EveryClickOnARowHasItsKey) {
+    yov::StockFrm* frm = Opened();
+    ASSERT_NE(frm, nullptr);
+    yov::StockWindow& w = frm->window();
+    ASSERT_GE(w.CellCount, 5);
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([frm] { return frm->isActiveWindow(); }));
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+    };
+    press(Qt::Key_Down);
+    ASSERT_EQ(Selected(w), std::vector<int32_t>{2});
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        const size_t textWindows = yov::openTextWindows().size();
+        press(Qt::Key_Return, modifiers);
+        ASSERT_EQ(yov::openTextWindows().size(), textWindows + 1) << "the row's description";
+        EXPECT_EQ(yov::openTextWindows().back()->windowTitle().toStdU16String(),
+                  yov::programState().Arrays.Stock[2].Name);
+        yov::openTextWindows().back()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([frm] { return frm->isActiveWindow(); }));
+    }
+    EXPECT_EQ(Selected(w), std::vector<int32_t>{2}) << "the description selects nothing";
+
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    press(Qt::Key_Menu);
+    ASSERT_EQ(popups_.size(), 2u) << "the row's popup, as a right click opens it";
+    for (const engine_fake::Popup& p : popups_) {
+        EXPECT_EQ(p.slot, 1);
+        EXPECT_EQ(p.menu, 1);
+    }
+
+    press(Qt::Key_Space);
+    EXPECT_EQ(Selected(w), std::vector<int32_t>{}) << "Space leaves the active row out";
+    press(Qt::Key_Space);
+    EXPECT_EQ(Selected(w), std::vector<int32_t>{2}) << "and takes it in again";
+    press(Qt::Key_Down);
+    ASSERT_EQ(Selected(w), std::vector<int32_t>{3});
+    press(Qt::Key_Space);
+    EXPECT_EQ(Selected(w), std::vector<int32_t>{}) << "the row the cursor moved to";
+    EXPECT_EQ(yov::stockCommandState().StockCmdBusy, 0);
+}
+
 TEST_F(StockWindowKeys, ACommandAbandonedByAnErrorEndsInTheWindowNotInQt) {
     yov::StockFrm* frm = Opened();
     ASSERT_NE(frm, nullptr);
