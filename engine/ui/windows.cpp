@@ -338,7 +338,7 @@ LvResult GetMouseMoveData(int32_t* xOut, int32_t* yOut) noexcept {
 }
 
 LvResult GetDLLVersion(char* buffer, int32_t capacity) noexcept {
-    static constexpr char kVersion[] = "4.3.8F Oct 22 2004";
+    static constexpr char kVersion[] = YOV_VERSION;
     if (buffer == nullptr || capacity <= 0) return 0;
     const int32_t n = std::min<int32_t>(static_cast<int32_t>(sizeof kVersion) - 1, capacity - 1);
     std::memcpy(buffer, kVersion, static_cast<size_t>(n));

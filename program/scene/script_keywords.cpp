@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "program/core/binding/engine_binding.h"
+#include "program/core/startup/usage.h"
 #include "program/core/binding/engine_calls.h"
 #include "program/core/binding/engine_text.h"
 #include "program/core/settings/settings.h"
@@ -270,7 +271,7 @@ void ScriptReader::Include(std::u16string_view argument, bool once) {
 void ScriptReader::Minver(std::u16string_view argument) {
     table_.ParseParams(argument);
     const std::u16string program = table_.GetParam(u"P,PRG,PROGRAM", u"");
-    const std::u16string ours = LeadingVersion(kProgramVersion);
+    const std::u16string ours = LeadingVersion(ProgramVersion());
     if (!program.empty() && VersionNumbers(parser_, program) > VersionNumbers(parser_, ours)) {
         Fail(kErrRequirement, Format(u"PRGV", {program}));
     }

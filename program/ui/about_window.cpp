@@ -1,4 +1,5 @@
 #include "program/ui/about_window.h"
+#include "program/core/windows/context_help.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -112,6 +113,7 @@ AboutWindow::AboutWindow()
     : Shape1(this), Pic1(this), Pic2(this), Label1(this), Pic3(this), Command1(this), Line1(this), Txt(this) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setControlTag(this, u"ROLV");
+    setProperty(kHelpIdProperty, kAboutSlot);  // F1: the help page's part about it
     Shape1.setAutoFillBackground(true);
     QPalette band = Shape1.palette();
     band.setColor(QPalette::Window, QColor(0, 48, 112));
@@ -204,12 +206,11 @@ void AboutWindow::appendCredits() {
         std::erase(text, u'\r');
         c.insertText(toQString(text));
     }
-    if (credits_.WrapWidth > 0) {
-        Txt.setLineWrapMode(QTextEdit::FixedPixelWidth);
-        Txt.setLineWrapColumnOrWidth(credits_.WrapWidth);
-    } else {
-        Txt.setLineWrapMode(QTextEdit::WidgetWidth);
-    }
+    // Every line wraps at the pane's edge. The authors' list asks for a right margin of its
+    // own (Credits::WrapWidth, 1280 pixels), which ran the info text and the credits past the
+    // window at any size: the list's columns stand at its tab stops either way.
+    Txt.setLineWrapMode(QTextEdit::WidgetWidth);
+    Txt.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Txt.moveCursor(QTextCursor::Start);
 }
 

@@ -1,4 +1,5 @@
 #include "program/ui/cfg_frm.h"
+#include "program/core/windows/context_help.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -114,6 +115,7 @@ CfgFrm::CfgFrm() : QWidget(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(cfgFont());
     setControlTag(this, u"CFG");
+    setProperty(kHelpIdProperty, kSettingsSlot);  // F1: the help page's part about it
     setWindowTitle(QStringLiteral("Yov"));
     const ProgramState& ms = programState();
     metrics_.rowHeight = ms.machine.CtlHeightPx > 0 ? ms.machine.CtlHeightPx : 315 / 15;

@@ -1,4 +1,5 @@
 #include "program/ui/stock_frm.h"
+#include "program/core/windows/context_help.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ private:
 StockFrm::StockFrm() {
     setObjectName(QStringLiteral("StockFrm"));
     setProperty("tag", QStringLiteral("STKLST"));
+    setProperty(kHelpIdProperty, 1);  // F1: the help page's part about the stock windows
     setWindowTitle(QStringLiteral("Stock List window"));
     auto* central = new QWidget(this);
     setCentralWidget(central);

@@ -1,4 +1,5 @@
 #include "program/ui/text_window.h"
+#include "program/core/windows/context_help.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -65,6 +66,7 @@ int32_t twipsY() { return std::max(programState().machine.TwipsPerPixelY, 1); }
 const std::vector<TextFrm*>& openTextWindows() { return windows(); }
 
 TextFrm::TextFrm() : DTxt(this) {
+    setProperty(kHelpIdProperty, kTextWindowSlot);  // F1: the help page's part about it
     setAttribute(Qt::WA_DeleteOnClose, true);
     DTxt.installEventFilter(this);
     DTxt.onRightMouseUp = [this](QPoint at) {

@@ -1,4 +1,5 @@
 #include "program/core/startup/service_window.h"
+#include "program/core/startup/usage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -326,9 +327,12 @@ std::u16string GetVersionText() {
     } catch (const std::exception&) {
         // Without the library the line still names the program's version.
     }
+    // The scene's version stands beside the program's, named as the scene's: first in the
+    // line it read as the program's own.
     const std::u16string script = showParts().scriptVersionText();
-    if (script.empty()) return v + u": " + kProgramVersion + u" (" + u"Dll: " + d + u")";
-    return v + u": " + script + u"  (Scr: " + kProgramVersion + u", " + u"Dll: " + d + u")";
+    if (script.empty()) return v + u": " + ProgramVersion() + u" (" + u"Dll: " + d + u")";
+    return v + u": " + ProgramVersion() + u"  (" + GetText(u"SCNV", u"Scene", kTextStemOnly) + u": " + script +
+           u", Dll: " + d + u")";
 }
 
 }  // namespace yov

@@ -106,9 +106,8 @@ void UnloadAllWindows(int16_t mode);
 bool UnloadSlotWindow(int slot);
 
 int32_t FreeSurface(LvHandle surface, int32_t code);
+// The About window's version line: the program's version first, then the scene's version
+// (when its script names one) and the engine's.
 std::u16string GetVersionText();
-
-// The program's own version: 4.3.10 and the letter X.
-inline constexpr const char16_t* kProgramVersion = u"4.3.10X";
 
 }  // namespace yov

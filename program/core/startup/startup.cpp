@@ -144,11 +144,13 @@ void readLastFiles() {
 }
 
 void findHelp() {
-    std::u16string h = FindHelpFile(u"rolvanee.hlp", u"HelpE", 1);
-    if (h.empty()) h = FindHelpFile(u"rolvaneg.hlp", u"HelpG", 2);
-    if (h.empty()) h = FindHelpFile(u"rolvane.hlp", u"Help0", 0);
+    // The help pages are HTML pages installed with the program: the program's help, and the
+    // scene-script page as its documentation. A language of its own may have a help page of
+    // its own (SelectLanguage).
+    const std::u16string h = FindHelpFile(kHelpPage, u"Help0", 0);
     if (!h.empty()) helpFiles().HelpFile = h;
     const std::u16string doc = ProgramHome() + u"/doc/";
+    helpFiles().DocFolder = ProgramHome() + u"/doc";
     programState().files.DocFile.clear();
     for (const char16_t* page : {u"timtabe.htm", u"timtab.htm", u"rolvane.htm"}) {
         if (FileExistsMin(doc + page, 1000)) {

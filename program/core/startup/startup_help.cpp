@@ -103,6 +103,7 @@ std::u16string FindHelpFile(std::u16string_view fileName, std::u16string_view se
         places.push_back(st.scene.ConfigDir);
     places.push_back(ms.files.WinDir);
     places.push_back(ms.files.SysDir);
+    helpFiles().HelpPlaces = places;
     for (const std::u16string& folder : places) {
         if (pageInFolder(folder, page)) {
             const std::u16string p = join(folder, page);
@@ -140,10 +141,11 @@ void SelectLanguage() {
         helpFiles().HelpFile = chosen;
         return;
     }
+    // English is the program's own help page (found at start-up); German has help_G.htm.
     const int k = code == u"E" ? 1 : code == u"G" ? 2 : 0;
     if (k == 0) return;
     std::u16string& path = ms.files.HelpPath[static_cast<size_t>(k)];
-    if (path.empty()) FindHelpFile(u"rolvane" + code + u".hlp", code + u"Help", k);
+    if (path.empty() && k == 2) FindHelpFile(u"help_" + code + u".htm", code + u"Help", k);
     if (path != kNotFound && !path.empty()) helpFiles().HelpFile = path;
 }
 

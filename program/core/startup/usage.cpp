@@ -47,4 +47,9 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("yov ") + YOV_VERSION + "\n"; }
 
+std::u16string ProgramVersion() {
+    const std::string_view v = YOV_VERSION;
+    return std::u16string(v.begin(), v.end());
+}
+
 }  // namespace yov

@@ -19,5 +19,8 @@ std::string UsageText();
 
 // "yov " and the version, ending in a newline.
 std::string VersionText();
+// The program's version as the build names it ("4.3.10"): the one the About window shows and
+// scene scripts' $MINVER compare with.
+std::u16string ProgramVersion();
 
 }  // namespace yov

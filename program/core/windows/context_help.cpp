@@ -25,9 +25,6 @@ namespace {
 // Help pages are small; a larger file is opened at its top without looking for anchors.
 constexpr qint64 kMaxScannedPage = 8 * 1024 * 1024;
 
-// Flags of the help-file dialog: help files, open, starting in the program folder.
-constexpr int32_t kHelpFileDialogFlags = 0x8030;
-
 QString anchorName(int32_t topic) { return QStringLiteral("topic%1").arg(topic); }
 
 bool pageHasAnchor(const QString& path, const QString& anchor) {
@@ -42,19 +39,25 @@ bool pageHasAnchor(const QString& path, const QString& anchor) {
     return false;
 }
 
-void reportNoHelp() { ShowMsgBox(GetText(u"NOHELP", u"Help is not available.", 2), msgbox::kOk); }
-
-void openTopicOf(QWidget* window, int32_t topic) {
-    if (topic != 0) ShowHelpTopic(window, topic);
+// Which page is missing and where it was looked for, so that a user can put it there.
+void reportMissing(std::u16string_view page, const std::vector<std::u16string>& places) {
+    std::u16string where;
+    for (const std::u16string& p : places) {
+        if (p.empty()) continue;
+        if (!where.empty()) where += u", ";
+        where += p;
+    }
+    std::u16string text = GetText(u"NOPAGE", u"The help page %1 is missing: it was looked for in %2.", 2);
+    for (const auto& [mark, value] :
+         {std::pair<std::u16string_view, std::u16string_view>{u"%1", page}, {u"%2", where}}) {
+        const size_t at = text.find(mark);
+        if (at != std::u16string::npos) text.replace(at, mark.size(), value);
+    }
+    ShowMsgBox(text, msgbox::kOk);
 }
 
-void chooseHelpFile() {
-    std::u16string chosen;
-    if (!GetFileFilter(u"SHLP", kHelpFileDialogFlags, chosen) || chosen.empty()) return;
-    helpFiles().HelpFile = chosen;
-    // One name for this setting wherever it is read or written: the code, then "Hlp".
-    SaveRegString(CurrentLanguageCode() + u"Hlp", chosen);
-}
+// A window without a topic of its own opens the help at its top.
+void openTopicOf(QWidget* window, int32_t topic) { ShowHelpTopic(window, topic); }
 
 void openScriptLink(int32_t code) {
     const int entry = code & 31;
@@ -95,10 +98,16 @@ QUrl helpTopicUrl(std::u16string_view helpFile, int32_t topic) {
 void ShowHelpTopic(QWidget* /*window*/, int32_t topic) {
     const QUrl url = helpTopicUrl(helpFiles().HelpFile, topic);
     if (url.isEmpty()) {
-        reportNoHelp();
+        const HelpFiles& h = helpFiles();
+        reportMissing(h.HelpFile.empty() ? std::u16string_view(kHelpPage) : std::u16string_view(h.HelpFile),
+                      h.HelpFile.empty() ? h.HelpPlaces : std::vector<std::u16string>{});
         return;
     }
     openDocumentAt(url.toLocalFile().toStdString(), url.fragment());
+}
+
+void OpenScriptPage() {
+    if (!OpenStoredAddress()) reportMissing(kScriptPage, {helpFiles().DocFolder});
 }
 
 bool ShowContextHelp(int32_t code, QWidget* window, int32_t menuItemId) {
@@ -113,16 +122,17 @@ bool ShowContextHelp(int32_t code, QWidget* window, int32_t menuItemId) {
     case kActiveControl:
     case kKeyF1: openTopicOf(window, activeHelpId(window)); return true;
     case kWindowTopic:
-    case kKeyAltF1:
+    case kKeyAltF1: openTopicOf(window, helpIdOf(window)); return true;
+    // "Script Syntax" (and its key) and "Script Help": the scene-script page they name.
     case kWindowTopic2:
-    case kKeyCtrlF1: openTopicOf(window, helpIdOf(window)); return true;
+    case kKeyCtrlF1:
+    case kScriptHelp: OpenScriptPage(); return true;
     case kWhatsThis:
     case kKeyShiftF1: QWhatsThis::enterWhatsThisMode(); return true;
     case kMenuItem:
         if (menuItemId >= 1 && menuItemId <= 16383) ShowHelpTopic(window, kMenuTopicBase + menuItemId);
         return true;
-    case kChooseHelpFile: chooseHelpFile(); return true;
-    case kDocumentation: OpenStoredAddress(); return true;
+    case kDocumentation: OpenScriptPage(); return true;
     case kAbout:
         if (upperCalls().showAbout != nullptr) upperCalls().showAbout();
         return true;

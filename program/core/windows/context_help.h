@@ -1,14 +1,17 @@
 // The help and information commands that every window passes on (menu commands and
 // F1 keys), and the help itself.
 //
-// Help stand-in: the help file is a page of the HTML documentation (doc/); a help topic
-// is the anchor "topic<N>" of that page. A page without the anchor opens at its top; a
-// missing or unreadable help file gives the "not available" message instead. Help ids
-// of windows and controls are the Qt property "WhatsThisHelpID" (an integer).
+// Help stand-in: the help file is a page of the HTML documentation (doc/help.htm, installed
+// beside the program); a help topic is the anchor "topic<N>" of that page. A page without the
+// anchor opens at its top. The scene-script page (doc/timtabe.htm) is the documentation of
+// command 4112, and what "Script Help" and "Script Syntax" open. A page that is missing is
+// named in a message with the folders it was looked for in. Help ids of windows and controls
+// are the Qt property "WhatsThisHelpID" (an integer); a window's id is its slot.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "lumvatek/event_codes.h"
@@ -31,7 +34,7 @@ inline constexpr int32_t kWhatsThis = 4382;
 inline constexpr int32_t kWindowTopic2 = 4383;
 inline constexpr int32_t kFinder = 4384;
 inline constexpr int32_t kMenuItem = lv_event::kSubMenuHelp;  // help on a menu item
-inline constexpr int32_t kChooseHelpFile = 4544;
+inline constexpr int32_t kScriptHelp = 4544;
 inline constexpr int32_t kFirstScriptLink = 4992;
 inline constexpr int32_t kLastScriptLink = 5023;
 inline constexpr int32_t kScriptLinkCount = 17;  // entries 0..16
@@ -46,11 +49,19 @@ inline constexpr int32_t kKeyAltF1 = 1136;
 inline constexpr int32_t kContentsTopic = 10000;
 inline constexpr int32_t kMenuTopicBase = 100000;
 
+// The program's help page and the scene-script page.
+inline constexpr const char16_t* kHelpPage = u"help.htm";
+inline constexpr const char16_t* kScriptPage = u"timtabe.htm";
+
 struct HelpFiles {
-    // The program's help file (a documentation page), chosen at start-up, by the language
-    // or by command 4544; empty when none was found. The documentation page of command
-    // 4112 is the program state's DocFile.
+    // The program's help page, found at start-up or by the language (or stored by an earlier
+    // version's choice); empty when none was found. The documentation page of command 4112 is
+    // the program state's DocFile.
     std::u16string HelpFile;
+    // Where start-up looked for the help page and for the scene-script page: the folders
+    // the message names when one is missing.
+    std::vector<std::u16string> HelpPlaces;
+    std::u16string DocFolder;
 };
 HelpFiles& helpFiles();
 
@@ -65,7 +76,10 @@ std::string homePageAddress();
 bool ShowContextHelp(int32_t code, QWidget* window, int32_t menuItemId);
 
 // Opens `topic` of the help file. Topic 0 opens the help file's first page (contents).
+// Without the help page, a message names it and where it was looked for.
 void ShowHelpTopic(QWidget* window, int32_t topic);
+// Opens the scene-script page (DocFile), or says which page is missing and where.
+void OpenScriptPage();
 
 // The page and anchor for a topic of a help file (spelled as on Windows or here), or an
 // empty URL when the help file is not an existing readable HTML page.

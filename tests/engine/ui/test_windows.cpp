@@ -1,6 +1,9 @@
 // Window slots and the engine's window procedure: what each forwarded event becomes.
 #include "window_test_fixture.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 using testing_ops::SeenEvent;
@@ -337,11 +340,11 @@ TEST_F(SubclassTest, TheTableHolds500AndReusesFreedEntries) {
 
 TEST(DllVersion, IsCutToTheCallersBuffer) {
     char buffer[32];
-    EXPECT_EQ(GetDLLVersion(buffer, sizeof buffer), 18);
-    EXPECT_STREQ(buffer, "4.3.8F Oct 22 2004");
-    char small[6];
-    EXPECT_EQ(GetDLLVersion(small, sizeof small), 5);
-    EXPECT_STREQ(small, "4.3.8");
+    EXPECT_EQ(GetDLLVersion(buffer, sizeof buffer), static_cast<int32_t>(std::strlen(YOV_VERSION)));
+    EXPECT_STREQ(buffer, YOV_VERSION) << "the build's version, the program's";
+    char small[4];
+    EXPECT_EQ(GetDLLVersion(small, sizeof small), 3);
+    EXPECT_EQ(std::string(small), std::string(YOV_VERSION).substr(0, 3));
     EXPECT_EQ(GetDLLVersion(nullptr, 10), 0);
 }
 

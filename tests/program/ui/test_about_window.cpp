@@ -3,7 +3,10 @@
 // files opened only as web pages or mail, and the layout applied to the controls.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,6 +20,7 @@
 #include "program/core/startup/program_state.h"
 #include "program/core/startup/upper_calls.h"
 #include "program/core/windows/shell_open.h"
+#include "program/scene/script_reader.h"
 #include "program/stock/window_support.h"
 #include "program/ui/about_window.h"
 #include "screenshot.h"
@@ -79,7 +83,8 @@ TEST_F(AboutWindowTest, ListsTheDemoStocksAuthors) {
     EXPECT_TRUE(w.Txt.toPlainText().contains(QStringLiteral("The Yov project")));
     EXPECT_EQ(w.credits().AuthorLineCount(), 1);
     EXPECT_EQ(w.Label1.text(), QStringLiteral("Yov"));
-    EXPECT_TRUE(w.Lab[0]->text().contains(QStringLiteral("4.3.10X")));
+    EXPECT_TRUE(w.Lab[0]->text().startsWith(QStringLiteral("Version: " YOV_VERSION " ")))
+        << "the version `yov --version` prints: " << w.Lab[0]->text().toStdString();
     w.resize(560, 460);
     yov_test::keepScreen(&w, "about_demo.png");
 }
@@ -167,6 +172,38 @@ TEST_F(AboutWindowTest, TheControlsStandWhereTheLayoutPutsThem) {
     w.Lab_Click(3);
     ASSERT_EQ(opened().size(), 1u);
     EXPECT_EQ(opened()[0].rfind("https://", 0), 0u);
+}
+
+// The About window's texts shown whole at the scale of the run (1 here; 1.5 and 2 in
+// processes of their own, tests/CMakeLists.txt): the title, the version and address lines
+// and the button each as wide as its text and inside the window, and the credits wrapped at
+// the pane's edge (the demo's info text ran past it, "... double-track" needed scrolling),
+// at the window's smallest size and at a larger one.
+class AboutTexts : public AboutWindowTest {};
+
+TEST_F(AboutTexts, EveryTextShowsWholeAtTheScaleOfTheRun) {
+    Load(std::string(YOV_DEMO_DATA) + "/demo.stk");
+    ASSERT_TRUE(yov::ReadScript(QString::fromUtf8(YOV_DEMO_DATA "/demo.ttt").toStdU16String(), 1));
+    yov::AboutWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.Txt.toPlainText().contains(QStringLiteral("double-track"))) << "the demo's info text";
+    for (const QSize size : {w.minimumSize(), QSize(640, 480)}) {
+        w.resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(std::to_string(w.width()) + " x " + std::to_string(w.height()));
+        for (const QLabel* l : {&w.Label1, w.Lab[0], w.Lab[1], w.Lab[2], w.Lab[3]}) {
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+            EXPECT_TRUE(w.rect().contains(l->geometry())) << l->text().toStdString() << " inside the window";
+        }
+        EXPECT_GE(w.Command1.width(), w.Command1.sizeHint().width());
+        EXPECT_TRUE(w.rect().contains(w.Command1.geometry()));
+        EXPECT_EQ(w.Txt.horizontalScrollBar()->maximum(), 0) << "no credits line runs past the pane";
+        EXPECT_LE(w.Txt.document()->idealWidth(), w.Txt.viewport()->width());
+    }
+    w.resize(w.minimumSize());
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    yov_test::keepScreen(&w, ("about-scale-" + scale.toStdString() + ".png").c_str());
 }
 
 }  // namespace

@@ -203,23 +203,19 @@ TEST_F(Placement, OpenFormFillsTheLimitsTheEngineReads) {
     EXPECT_THROW(yov::OpenForm(64, outside.get()), yov::ProgramError);
 }
 
-TEST_F(Placement, AHelpFileChosenLaterClearsTheNoHelpFlag) {
+TEST_F(Placement, AHelpFileFoundLaterClearsTheNoHelpFlag) {
     auto& st = yov::programState();
     st.files.DocFile = u"doc/index.html";
     auto before = window();
     yov::OpenForm(12, before.get(), 300, 200);
     EXPECT_EQ(limits().Flags & 0x0800, 0x0800) << "no help file found at start-up";
 
-    {
-        desktop_test::AnsweringFileDialogs dialogs(
-            [](const yov::FileDialogRequest&) { return QStringList{"/tmp/chosen-help.html"}; });
-        EXPECT_TRUE(yov::ShowContextHelp(yov::help_cmd::kChooseHelpFile, nullptr, 0));
-    }
+    yov::helpFiles().HelpFile = u"doc/help_g.htm";  // the language's own, found when it is chosen
 
     st.Shared.Limits.Flags = 0;
     auto after = window();
     yov::OpenForm(13, after.get(), 300, 200);
-    EXPECT_EQ(limits().Flags & 0x0800, 0) << "a window opened after the choice offers help";
+    EXPECT_EQ(limits().Flags & 0x0800, 0) << "a window opened after it offers help";
 }
 
 TEST_F(Placement, PendingMoveIsRepeatedByTheServiceTimer) {

@@ -284,12 +284,14 @@ TEST_F(ServiceWindow, ResettingTheLibraryTablesClearsTheLoadState) {
 
 TEST_F(ServiceWindow, VersionLine) {
     core_test::defaultTexts()[u"VERX"] = u"Version";
-    EXPECT_EQ(utf8(yov::GetVersionText()), "Version: 4.3.10X (Dll: 4.3.8F)");
+    const std::string program = YOV_VERSION;
+    EXPECT_EQ(utf8(yov::GetVersionText()), "Version: " + program + " (Dll: 4.3.8F)");
     struct Show : yov::ShowParts {
         std::u16string scriptVersionText() override { return u"Winter 2"; }
     } show;
     yov::ScopedInstall<yov::ShowParts> use(show);
-    EXPECT_EQ(utf8(yov::GetVersionText()), "Version: Winter 2  (Scr: 4.3.10X, Dll: 4.3.8F)");
+    EXPECT_EQ(utf8(yov::GetVersionText()), "Version: " + program + "  (Scene: Winter 2, Dll: 4.3.8F)")
+        << "the program's version first, the scene's named as such";
 }
 
 TEST_F(ServiceWindow, FreeSurfaceDeletesTheSurface) {

@@ -273,7 +273,7 @@ TEST_F(StartupTables, SelectLanguageByCodeWithItsHelpFile) {
     core_test::addLanguage(u"E");
     core_test::addLanguage(u"G");
     yov::SaveRegString(u"Lang", u"G");
-    const std::string page = makeFile("scripts/rolvaneG.htm", "<html>Deutsche Hilfe</html>");
+    const std::string page = makeFile("scripts/help_G.htm", "<html>Deutsche Hilfe</html>");
     yov::programState().scene.ConfigDir = u16(folder() + "/scripts");
     yov::SelectLanguage();
     EXPECT_EQ(yov::programState().Shared.CurrentLanguage, 2);

@@ -159,11 +159,20 @@ TEST_F(LinkFiles, TopicsAreAnchorsOfTheHelpPage) {
     EXPECT_TRUE(yov::helpTopicUrl(u"", 42).isEmpty());
 }
 
-TEST_F(LinkFiles, WithoutAHelpPageHelpIsNotAvailable) {
+// Without the help page a help command says which page is missing and where it was looked
+// for, so that a user can put it there.
+TEST_F(LinkFiles, WithoutTheHelpPageAMessageNamesItAndWhereItWasLookedFor) {
+    const yov::HelpFiles saved = yov::helpFiles();
+    yov::helpFiles().HelpFile.clear();
+    yov::helpFiles().HelpPlaces = {u"/opt/yov/doc", u"/srv/scenes"};
     QWidget w;
     EXPECT_TRUE(yov::ShowContextHelp(yov::help_cmd::kContents, &w, 0));
     EXPECT_TRUE(opened_.empty());
-    EXPECT_EQ(messages_.size(), 1u);
+    ASSERT_EQ(messages_.size(), 1u);
+    const std::string text = QString::fromStdU16String(messages_[0].text).toStdString();
+    EXPECT_NE(text.find("help.htm"), std::string::npos) << text;
+    EXPECT_NE(text.find("/opt/yov/doc, /srv/scenes"), std::string::npos) << text;
+    yov::helpFiles() = saved;
 }
 
 struct HelpCase {
@@ -208,7 +217,6 @@ INSTANTIATE_TEST_SUITE_P(Codes, HelpCommands,
                                            HelpCase{"F1ControlWithoutTopic", 112, 0, true, QStringLiteral("topic55")},
                                            HelpCase{"ActiveControlCommand", 4380, 0, true, QStringLiteral("topic55")},
                                            HelpCase{"AltF1", 1136, 0, true, QStringLiteral("topic55")},
-                                           HelpCase{"CtrlF1", 624, 0, true, QStringLiteral("topic55")},
                                            HelpCase{"MenuItem", 4387, 9, true, QStringLiteral("topic100009")},
                                            HelpCase{"MenuItemZero", 4387, 0, true, QStringLiteral("-")},
                                            HelpCase{"MenuItemTooHigh", 4387, 16384, true, QStringLiteral("-")},
@@ -231,12 +239,13 @@ TEST_F(LinkFiles, F1OnAControlWithATopicShowsThatTopic) {
     EXPECT_EQ(opened_[0].fragment(), QStringLiteral("topic66"));
 }
 
-TEST_F(LinkFiles, AWindowWithoutTopicOpensNothing) {
+TEST_F(LinkFiles, AWindowWithoutTopicOpensThePagesTop) {
     write("help.html", "<p></p>");
     yov::helpFiles().HelpFile = upath("help.html");
     QWidget window;
     EXPECT_TRUE(yov::ShowContextHelp(1136, &window, 0));
-    EXPECT_TRUE(opened_.empty());
+    ASSERT_EQ(opened_.size(), 1u) << "the help, where a window has no part of its own";
+    EXPECT_EQ(opened_[0].fragment(), QString());
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -268,24 +277,32 @@ TEST_F(LinkFiles, AboutAndHomePage) {
     EXPECT_EQ(opened_[0].path(), QStringLiteral("/yov"));
 }
 
-TEST_F(LinkFiles, ChoosingAHelpFileStoresItUnderTheLanguage) {
+// "Script Help", "Script Syntax" (and Ctrl+F1) and "Documentation" open the scene-script
+// page; without it a message names the page and the folder it was looked for in ("Script
+// Help" asked for a WinHelp file instead).
+TEST_F(LinkFiles, TheScriptCommandsOpenTheScriptPageOrNameIt) {
     yov::ProgramState& st = yov::programState();
-    st.Arrays.Languages.redim(2);
-    st.Arrays.Languages[1].Code = u"E";
-    st.Shared.LanguageCount = 1;
-    st.Shared.CurrentLanguage = 1;
-    std::vector<yov::FileDialogRequest> asked;
-    {
-        desktop_test::AnsweringFileDialogs dialogs([&](const yov::FileDialogRequest& r) {
-            asked.push_back(r);
-            return QStringList{path("page.htm")};
-        });
-        EXPECT_TRUE(yov::ShowContextHelp(4544, nullptr, 0));
+    const std::u16string savedDoc = st.files.DocFile;
+    const yov::HelpFiles saved = yov::helpFiles();
+    for (const int32_t code : {4544, 4383, 624, 4112}) {
+        SCOPED_TRACE(code);
+        opened_.clear();
+        messages_.clear();
+        st.files.DocFile = upath("page.htm");
+        EXPECT_TRUE(yov::ShowContextHelp(code, nullptr, 0));
+        ASSERT_EQ(opened_.size(), 1u);
+        EXPECT_EQ(opened_[0].toLocalFile(), path("page.htm"));
+        st.files.DocFile.clear();
+        yov::helpFiles().DocFolder = u"/opt/yov/doc";
+        EXPECT_TRUE(yov::ShowContextHelp(code, nullptr, 0));
+        EXPECT_EQ(opened_.size(), 1u);
+        ASSERT_EQ(messages_.size(), 1u);
+        const std::string text = QString::fromStdU16String(messages_[0].text).toStdString();
+        EXPECT_NE(text.find("timtabe.htm"), std::string::npos) << text;
+        EXPECT_NE(text.find("/opt/yov/doc"), std::string::npos) << text;
     }
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_FALSE(asked[0].save);
-    EXPECT_EQ(yov::helpFiles().HelpFile, upath("page.htm"));
-    EXPECT_EQ(yov::GetRegString(u"EHlp"), upath("page.htm"));
+    st.files.DocFile = savedDoc;
+    yov::helpFiles() = saved;
 }
 
 }  // namespace
