@@ -222,6 +222,11 @@ void ScrWin::resizeEvent(QResizeEvent* event) {
 
 // --- ScrFull
 
+void ScrFull::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) FullScreenResize(width(), height());
+}
+
 ScrFull::ScrFull()
     : ShowWindowBase(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), dTxt_(new QTextEdit(this)) {
     // Form_Load.
