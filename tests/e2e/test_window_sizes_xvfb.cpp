@@ -1,8 +1,9 @@
 // The show in the window a desktop gives it, on a real X server: a screen-saver daemon's
 // window of any size on a screen of another size (the daemon settings' preview of 535 x 300,
 // a window smaller than the screen, one as large), and one window per monitor on one wide X
-// screen with a copy of yov in each, is filled whole by the show, laid out for that window;
-// the preview follows its host window when that is resized.
+// screen with a copy of yov in each, is filled whole by the show, laid out for that window,
+// also after the window was resized; the preview follows its host window when that is
+// resized.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -185,6 +186,52 @@ TEST(DaemonWindows, TwoMonitorsSideBySideAreEachFilledByTheirOwnCopy) {
     xcb_flush(c);
 }
 
+// Columns the same as the one left of them, from top to bottom: a picture of another size
+// scaled to the window repeats every column its scaling doubles, the demo scene drawn at the
+// window's size (its grass) hardly any.
+int repeatedColumns(xcb_connection_t* c, xcb_window_t w, int width, int height) {
+    const std::vector<uint32_t> px = xvfb_test::grabWindow(c, w, width, height);
+    if (px.empty()) return width;
+    int repeated = 0;
+    for (int x = 1; x < width; ++x) {
+        bool same = true;
+        for (int y = 0; y < height && same; ++y)
+            same = px[static_cast<size_t>(y) * width + x] == px[static_cast<size_t>(y) * width + x - 1];
+        repeated += same;
+    }
+    return repeated;
+}
+
+// The daemon settings' preview grows with its dialog: the show follows and fills it again,
+// laid out for the new size rather than scaled up from the old one.
+TEST(DaemonWindows, AResizedWindowIsFilledAgain) {
+    XServer& x = XServer::screen1280x720();
+    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+    xcb_connection_t* c = x.connection();
+    const xcb_window_t w = makeWindow(c, 0, 0, 535, 300);
+    DaemonShow show;
+    ASSERT_TRUE(show.home.isValid());
+    ASSERT_TRUE(show.start(x, w, 535, 300));
+    ASSERT_TRUE(waitUntilDrawn(c, {&show})) << quartersText(show.quarters(c));
+    resizeWindow(c, w, 800, 450);
+    show.width = 800;
+    show.height = 450;
+    const bool drawn = waitUntilDrawn(c, {&show});
+    EXPECT_TRUE(drawn) << "the grown window's quarters drawn: " << quartersText(show.quarters(c));
+    // The old scene scaled up shows at once; the new one within a few looks of the watch.
+    int repeated = 800;
+    QElapsedTimer waited;
+    waited.start();
+    while ((repeated = repeatedColumns(c, w, 800, 450)) > 40 && waited.elapsed() < 5000 &&
+           show.yov.state() == QProcess::Running)
+        show.yov.waitForFinished(100);
+    EXPECT_LE(repeated, 40) << "columns repeated as a scaled picture repeats them";
+    EXPECT_TRUE(show.end()) << show.yov.readAllStandardError().toStdString();
+    EXPECT_EQ(xvfb_test::errorLog(show.home), "");
+    xcb_destroy_window(c, w);
+    xcb_flush(c);
+}
+
 // The first child of a window, with its size; 0 when it has none.
 xvfb_test::ShownWindow firstChild(xcb_connection_t* c, xcb_window_t w) {
     xvfb_test::ShownWindow child;
@@ -244,7 +291,7 @@ TEST(PreviewHost, ResizedItIsFilledByThePreviewLaidOutAgain) {
     EXPECT_EQ(preview.width, 420);
     EXPECT_EQ(preview.height, 260);
     EXPECT_TRUE(railDrawnRightOf(c, host, 420, 260, 244)) << "the rail runs across the grown window, on its new "
-                                                              "middle";
+                                                             "middle";
     yov.terminate();
     EXPECT_TRUE(yov.waitForFinished(5000));
     EXPECT_EQ(yov.exitCode(), 0) << yov.readAllStandardError().toStdString();
