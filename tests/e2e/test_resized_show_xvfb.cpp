@@ -38,7 +38,8 @@ std::string blocksScript() {
     std::string picture = land;
     for (char& ch : picture)
         if (ch == '/') ch = '\\';  // "/" is an operator of picture lists
-    return "$STOCK " YOV_DEMO_DATA "/demo.stk\n"
+    return "$STOCK " YOV_DEMO_DATA
+           "/demo.stk\n"
            "$SCENE Y=0;DY=150;BG=(" +
            picture +
            ":0..100)\n"
@@ -53,10 +54,8 @@ struct Band {
     int top;
     int bottom;
 };
-const std::array<Band, 4> kBands = {{{"the scene's path", 0, 150},
-                                     {"section One", 150, 270},
-                                     {"section Two", 270, 390},
-                                     {"section Three", 390, 510}}};
+const std::array<Band, 4> kBands = {
+    {{"the scene's path", 0, 150}, {"section One", 150, 270}, {"section Two", 270, 390}, {"section Three", 390, 510}}};
 
 void resizeWindow(xcb_connection_t* c, xcb_window_t w, int width, int height) {
     const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
@@ -129,6 +128,61 @@ TEST(ResizedShow, EveryBlockGoesOnStartingTrainsAfterElevenResizes) {
     EXPECT_TRUE(end.endedByItself);
     EXPECT_EQ(end.exitCode, 0) << end.standardError;
     EXPECT_EQ(xvfb_test::errorLog(home), "");
+}
+
+// The window grown: what it uncovers shows the scene's colour at once, never black, and the
+// frames that follow show the scene, the old one until the new one is made, never a window of
+// the background colour alone. The scene's picture fills its top 150 rows whatever the size.
+TEST(ResizedShow, AGrownWindowShowsNeitherBlackNorAnEmptyFrame) {
+    XServer& x = XServer::screen1280x720();
+    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+    xcb_connection_t* c = x.connection();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString script = home.filePath("blocks.ttt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const std::string text = blocksScript();
+        f.write(text.data(), static_cast<qint64>(text.size()));
+    }
+    const QProcessEnvironment env = xvfb_test::yovEnvironment(home, x);
+    ASSERT_TRUE(xvfb_test::addRecentFiles(env, script, YOV_DEMO_DATA "/demo.stk"));
+    QProcess yov;
+    const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, 800, 600);
+    ASSERT_NE(window, 0u) << yov.readAllStandardError().toStdString();
+    resizeWindow(c, window, 700, 520);
+    yov.waitForFinished(1500);
+    ASSERT_EQ(yov.state(), QProcess::Running) << yov.readAllStandardError().toStdString();
+    const uint32_t background = 0xA6CAEA;  // the demo stock's, as the script names none
+
+    resizeWindow(c, window, 800, 600);
+    int looks = 0, blackStrips = 0, emptyFrames = 0;
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 600) {
+        const std::vector<uint32_t> px = xvfb_test::grabWindow(c, window, 800, 600);
+        if (px.empty()) continue;
+        ++looks;
+        int black = 0, strip = 0, plain = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int xx = 0; xx < 800; ++xx) {
+                const uint32_t p = px[static_cast<size_t>(y) * 800 + xx];
+                plain += p == background;
+                if (xx >= 700 || y >= 520) {
+                    ++strip;
+                    black += p == 0;
+                }
+            }
+        }
+        blackStrips += black * 2 > strip;
+        emptyFrames += plain == 800 * 600;
+    }
+    EXPECT_GT(looks, 10);
+    EXPECT_EQ(blackStrips, 0) << "of " << looks << " looks, with the uncovered part black";
+    EXPECT_EQ(emptyFrames, 0) << "of " << looks << " looks, with the window in the background colour alone";
+    const xvfb_test::EndOfShow end = xvfb_test::endWithEscape(yov, c, window);
+    EXPECT_EQ(end.exitCode, 0) << end.standardError;
 }
 
 }  // namespace

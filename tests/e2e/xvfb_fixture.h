@@ -34,9 +34,10 @@ public:
         return server;
     }
     // Servers of a laptop's screen and of two monitors side by side on one X screen, as a
-    // screen-saver daemon sees them.
+    // screen-saver daemon sees them. The first has a black root window: what a window uncovers
+    // of it is black, as the pixels of a window that paints nothing there are.
     static XServer& screen1280x720() {
-        static XServer server({}, "1280x720x24");
+        static XServer server({"-br"}, "1280x720x24");
         return server;
     }
     static XServer& screen3840x1080() {
