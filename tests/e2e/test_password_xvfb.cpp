@@ -69,8 +69,8 @@ void pressKey(xcb_connection_t* c, xcb_window_t w, xcb_keysym_t key) {
 
 // The window a window says it belongs to (WM_TRANSIENT_FOR), 0 for none.
 xcb_window_t transientFor(xcb_connection_t* c, xcb_window_t w) {
-    xcb_get_property_reply_t* p = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
     xcb_window_t owner = 0;
     if (p != nullptr && xcb_get_property_value_length(p) >= 4)
         owner = *static_cast<xcb_window_t*>(xcb_get_property_value(p));
