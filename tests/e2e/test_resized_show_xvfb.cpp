@@ -57,6 +57,19 @@ struct Band {
 const std::array<Band, 4> kBands = {
     {{"the scene's path", 0, 150}, {"section One", 150, 270}, {"section Two", 270, 390}, {"section Three", 390, 510}}};
 
+// `yov /w` on the script, written to a home of its own, on that server: its window of 800 x 600,
+// 0 when none came.
+xcb_window_t startBlocksShow(const XServer& x, const QTemporaryDir& home, QProcess& yov) {
+    const QString script = home.filePath("blocks.ttt");
+    QFile f(script);
+    const std::string text = blocksScript();
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), static_cast<qint64>(text.size())) < 0) return 0;
+    f.close();
+    const QProcessEnvironment env = xvfb_test::yovEnvironment(home, x);
+    if (!xvfb_test::addRecentFiles(env, script, YOV_DEMO_DATA "/demo.stk")) return 0;
+    return xvfb_test::startWindowedShow(yov, env, x.connection(), 800, 600);
+}
+
 void resizeWindow(xcb_connection_t* c, xcb_window_t w, int width, int height) {
     const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
     xcb_configure_window(c, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
@@ -69,17 +82,8 @@ TEST(ResizedShow, EveryBlockGoesOnStartingTrainsAfterElevenResizes) {
     xcb_connection_t* c = x.connection();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString script = home.filePath("blocks.ttt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const std::string text = blocksScript();
-        f.write(text.data(), static_cast<qint64>(text.size()));
-    }
-    const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
-    ASSERT_TRUE(xvfb_test::addRecentFiles(env, script, YOV_DEMO_DATA "/demo.stk"));
     QProcess yov;
-    const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, 800, 600);
+    const xcb_window_t window = startBlocksShow(x, home, yov);
     ASSERT_NE(window, 0u) << yov.readAllStandardError().toStdString();
 
     // Between 800 x 600 and 700 x 520, ending small: every band still fits.
@@ -139,17 +143,8 @@ TEST(ResizedShow, AGrownWindowShowsNeitherBlackNorAnEmptyFrame) {
     xcb_connection_t* c = x.connection();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString script = home.filePath("blocks.ttt");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const std::string text = blocksScript();
-        f.write(text.data(), static_cast<qint64>(text.size()));
-    }
-    const QProcessEnvironment env = xvfb_test::yovEnvironment(home, x);
-    ASSERT_TRUE(xvfb_test::addRecentFiles(env, script, YOV_DEMO_DATA "/demo.stk"));
     QProcess yov;
-    const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, 800, 600);
+    const xcb_window_t window = startBlocksShow(x, home, yov);
     ASSERT_NE(window, 0u) << yov.readAllStandardError().toStdString();
     resizeWindow(c, window, 700, 520);
     yov.waitForFinished(1500);
