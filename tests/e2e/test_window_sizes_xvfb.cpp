@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -87,15 +88,18 @@ struct DaemonShow {
     int width = 0;
     int height = 0;
 
-    // False when the demo cannot be chosen or yov does not start.
-    bool start(const XServer& server, xcb_window_t w, int windowWidth, int windowHeight) {
+    // Named by --window-id, or as XScreenSaver names it: --root with XSCREENSAVER_WINDOW. False
+    // when the demo cannot be chosen or yov does not start.
+    bool start(const XServer& server, xcb_window_t w, int windowWidth, int windowHeight, bool daemonVariable = false) {
         window = w;
         width = windowWidth;
         height = windowHeight;
-        const QProcessEnvironment env = xvfb_test::yovEnvironment(home, server);
+        QProcessEnvironment env = xvfb_test::yovEnvironment(home, server);
         if (!xvfb_test::addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk")) return false;
+        if (daemonVariable) env.insert("XSCREENSAVER_WINDOW", QString::number(w));
         yov.setProcessEnvironment(env);
-        yov.start(QString(YOV_BIN_DIR) + "/yov", {"--window-id", QString::number(w)});
+        yov.start(QString(YOV_BIN_DIR) + "/yov",
+                  daemonVariable ? QStringList{"--root"} : QStringList{"--window-id", QString::number(w)});
         return yov.waitForStarted(5000);
     }
     std::array<double, 4> quarters(xcb_connection_t* c) const { return drawnQuarters(c, window, width, height); }
@@ -164,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Xvfb, DaemonWindow, ::testing::ValuesIn(kSizes),
                          [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.name); });
 
 // A daemon gives each monitor a window of the monitor's size on one X screen as wide as both,
-// and starts a copy of the screen saver in each.
+// and starts a copy of the screen saver in each (the second named as XScreenSaver names it).
 TEST(DaemonWindows, TwoMonitorsSideBySideAreEachFilledByTheirOwnCopy) {
     XServer& x = XServer::screen3840x1080();
     ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
@@ -175,7 +179,7 @@ TEST(DaemonWindows, TwoMonitorsSideBySideAreEachFilledByTheirOwnCopy) {
     DaemonShow second;
     ASSERT_TRUE(first.home.isValid() && second.home.isValid());
     ASSERT_TRUE(first.start(x, left, 1920, 1080));
-    ASSERT_TRUE(second.start(x, right, 1920, 1080));
+    ASSERT_TRUE(second.start(x, right, 1920, 1080, true));
     const bool drawn = waitUntilDrawn(c, {&first, &second});
     EXPECT_TRUE(drawn) << "left: " << quartersText(first.quarters(c)) << "\nright: " << quartersText(second.quarters(c))
                        << "\nstderr: " << first.yov.readAllStandardError().toStdString()
