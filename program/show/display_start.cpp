@@ -11,6 +11,7 @@
 #include "program/core/settings/settings.h"
 #include "program/core/settings/window_placement.h"
 #include "program/core/startup/program_state.h"
+#include "program/core/startup/foreign_window_mode.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/startup.h"
 #include "program/core/texts/error_log.h"
@@ -52,6 +53,16 @@ void setPriorities(bool show) {
 }
 
 QSize screenSize() { return screenSizePx(); }
+
+// Inside a screen-saver daemon's window the show is laid out for that window, whatever mode
+// the settings ask for: the window is the screen there (one monitor, the settings' preview),
+// and it may be resized while the show runs.
+bool keepsScreenMode() { return KeepsDesktopMode() || CurrentForeignWindowMode().active; }
+
+DisplayModeRequest screenModeRequest() {
+    const QSize screen = screenSize();
+    return {screen.width(), screen.height(), lv::GetBitsPixel(), 0};
+}
 
 }  // namespace
 
@@ -107,9 +118,8 @@ void StartDisplay() {
     d.FirstCreation = 1;
     st.Shared.ExpandState1 = 0;
 
-    if (KeepsDesktopMode()) {
-        const QSize screen = screenSize();
-        d.ModeRequest = {screen.width(), screen.height(), lv::GetBitsPixel(), 0};
+    if (keepsScreenMode()) {
+        d.ModeRequest = screenModeRequest();
     } else {
         d.ModeRequest = {GetRegNumber(u"DDX", 1024), GetRegNumber(u"DDY", 768),
                          GetRegNumber(u"DDB", DefaultModeDepth()), GetRegNumber(u"DDF", 0)};
@@ -157,6 +167,7 @@ void CreateDisplaySurfaces() {
         }
     } else {
         if (directDraw) {
+            if (CurrentForeignWindowMode().active) d.ModeRequest = screenModeRequest();
             const QSize screen = screenSize();
             const DisplayModeRequest& m = d.ModeRequest;
             if (lv::GetBitsPixel() != m.BitsPerPixel || screen.width() != m.Width || screen.height() != m.Height) {

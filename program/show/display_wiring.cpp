@@ -92,6 +92,9 @@ void ResetShowScene(int32_t width, int32_t height) {
     ss.StepDebt = 0;
     // The record being wiped is gone with the table (a window resize resets the scene too).
     ss.WipeTrain = 0;
+    // So are the objects the last step counted: a step asked for from the new scene's long
+    // work before its first frame finds nothing to move, rather than presenting a frame.
+    ss.ActiveCount = 0;
     ResetTrainStarts();
     ResetSections();
     // The root block covers the whole scene.

@@ -1,5 +1,7 @@
 #include "program/show/main_loop.h"
 
+#include <vector>
+
 #include "program/core/pictures/canvas.h"
 #include "program/core/settings/settings.h"
 #include "program/core/startup/program_state.h"
@@ -26,6 +28,9 @@ constexpr int32_t kMainLoopReport = 0x0F0900C0;
 // of the wait.
 constexpr int32_t kRestartDelayMs = 3000;
 constexpr int32_t kRestartSliceMs = 20;
+// Blocks a new display lays out before its first frame, beyond the entries the run queue
+// holds: a bound, should a block queue itself for ever.
+constexpr int32_t kBlockDispatchesBeyondQueue = 1000;
 
 bool stopped() { return programState().run.StopRequest != 0; }
 
@@ -68,6 +73,25 @@ void waitBeforeRestart() {
     }
 }
 
+// A display made anew (a window resized) starts the scene again: its blocks are laid out at
+// once, before the first frame, so that the window shows the scene's layers in that frame
+// rather than the background colour and then a block a frame. The train lines they queue
+// wait, in their order, for the frames as always.
+void layOutBlocksAgain() {
+    std::vector<int32_t> lines;
+    for (int32_t guard = runQueue().Count + kBlockDispatchesBeyondQueue; guard > 0; --guard) {
+        const int32_t e = TakeDueEvent();
+        if (e == 0) break;
+        if (runQueue().at(e).Kind == event_kind::kTrainLine) {
+            lines.push_back(e);
+            continue;
+        }
+        dispatch(e);
+        if (stopped() || showState().RecreateRequest != 0) break;
+    }
+    for (int32_t e : lines) QueueDueEvent(e);
+}
+
 }  // namespace
 
 std::u16string SectionLinesText() {
@@ -82,17 +106,21 @@ void MainLoop() {
     ShowState& ss = showState();
     s.startDisplay();
     bool failed = false;
+    bool recreated = false;  // the pass before ended on a re-create request
     while (!stopped()) {
         if (failed) waitBeforeRestart();
         if (stopped()) break;
         failed = false;
         try {
             s.createDisplaySurfaces();
+            if (recreated) layOutBlocksAgain();
+            recreated = false;
             while (!stopped() && ss.RecreateRequest == 0) {
                 CheckStep(kFullStep);
                 const int32_t e = TakeDueEvent();
                 if (e != 0) dispatch(e);
             }
+            recreated = !stopped();
         } catch (...) {
             reportLoopError();
             failed = true;

@@ -2,6 +2,21 @@
 
 namespace yov {
 
+namespace {
+
+// The rail across the middle of the window, and the wire above it.
+void layOut(PreviewState& s, const PreviewSizes& sizes, PreviewStep& step) {
+    s.Base = (sizes.windowHeight - kPreviewVehicleHeight) / 2 + kPreviewVehicleHeight;
+    step.layout = true;
+    step.railY = s.Base;
+    // A picture reaching within two rows of the full height carries a pantograph to the wire.
+    const int32_t tallEnough = kPreviewVehicleHeight - 2;
+    step.wireShown = sizes.pic1Height >= tallEnough || sizes.pic2Height >= tallEnough;
+    step.wireY = s.Base - (kPreviewVehicleHeight + 1);
+}
+
+}  // namespace
+
 PreviewStep PreviewTick(PreviewState& s, const PreviewSizes& sizes) {
     PreviewStep step;
     if (s.Pause > 0) {
@@ -11,13 +26,7 @@ PreviewStep PreviewTick(PreviewState& s, const PreviewSizes& sizes) {
     if (s.Phase == 0) {
         s.X = -sizes.pic1Width;
         s.Phase = 1;
-        s.Base = (sizes.windowHeight - kPreviewVehicleHeight) / 2 + kPreviewVehicleHeight;
-        step.layout = true;
-        step.railY = s.Base;
-        // A picture reaching within two rows of the full height carries a pantograph to the wire.
-        const int32_t tallEnough = kPreviewVehicleHeight - 2;
-        step.wireShown = sizes.pic1Height >= tallEnough || sizes.pic2Height >= tallEnough;
-        step.wireY = s.Base - (kPreviewVehicleHeight + 1);
+        layOut(s, sizes, step);
     } else if (s.Phase == 1) {
         ++s.X;
         step.picture = 1;
@@ -38,6 +47,20 @@ PreviewStep PreviewTick(PreviewState& s, const PreviewSizes& sizes) {
             s.Phase = 1;
             s.X = -sizes.pic1Width;
         }
+    }
+    return step;
+}
+
+PreviewStep PreviewResize(PreviewState& s, const PreviewSizes& sizes) {
+    PreviewStep step;
+    if (s.Phase == 0) return step;
+    layOut(s, sizes, step);
+    // The running picture stands on the rail where it is; a run that is now past the right
+    // edge ends at the next tick.
+    if (s.Phase == 1 || s.Phase == 2) {
+        step.picture = s.Phase;
+        step.x = s.X;
+        step.y = s.Base - (s.Phase == 1 ? sizes.pic1Height : sizes.pic2Height);
     }
     return step;
 }

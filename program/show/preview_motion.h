@@ -20,7 +20,8 @@ struct PreviewState {
     int32_t Base = 0;   // the rail's top edge, where the pictures stand
 };
 
-// Sizes in pixels: the window's inner size (read at the first tick only) and the pictures.
+// Sizes in pixels: the window's inner size (read at the first tick and at a resize) and the
+// pictures.
 struct PreviewSizes {
     int32_t windowWidth = 0;
     int32_t windowHeight = 0;
@@ -43,5 +44,10 @@ struct PreviewStep {
 
 // Timer1_Timer: one tick of the animation.
 PreviewStep PreviewTick(PreviewState& state, const PreviewSizes& sizes);
+
+// The window took another size (a preview area on X can be resized, with the chooser that
+// holds it): the rail and the wire are laid out for it again and the running picture goes on
+// where it is. Nothing before the first tick, which lays out itself.
+PreviewStep PreviewResize(PreviewState& state, const PreviewSizes& sizes);
 
 }  // namespace yov

@@ -251,8 +251,8 @@ void QueryStopShow() {
     // In a window of the screen-saver daemon (or of its settings' preview) the daemon ends the
     // show; a key, click or move that reaches the window stops nothing.
     if (foreignWindow()) return;
-    if (programState().road.ScreenSaverMode != 0 && GetRegNumber(u"ScreenSaveUsePassword", 0) != 0)
-        in.ShowPassword = GetRegString(u"Pw", u"");
+    if (programState().road.ScreenSaverMode != 0 && GetRegNumber(kUsePasswordSetting, 0) != 0)
+        in.ShowPassword = GetRegString(kPasswordSetting, u"");
     if (in.ShowPassword.empty()) {
         st.run.StopRequest = 1;
         return;

@@ -23,6 +23,12 @@ inline constexpr uint8_t kText = 3;
 inline constexpr uint8_t kPassword = 4;
 }  // namespace display_request
 
+// The settings of the screen-saver password: the password, and whether a screen-saver show
+// asks for it before it ends (1; 0 or missing: it ends at once), which the set-password
+// dialog stores beside it under the name the Windows control panel writes.
+inline constexpr char16_t kPasswordSetting[] = u"Pw";
+inline constexpr char16_t kUsePasswordSetting[] = u"ScreenSaveUsePassword";
+
 inline constexpr int32_t kShowPopupMenu = 7;
 inline constexpr int32_t kLabelMenu = 10;
 inline constexpr int32_t kDataMenu = 11;

@@ -1,5 +1,8 @@
 #include "program/show/show_window_rules.h"
 
+#include "program/core/startup/foreign_window_mode.h"
+#include "program/core/startup/program_state.h"
+#include "program/core/startup/startup.h"
 #include "program/show/show_panel.h"
 #include "program/show_data/show_state.h"
 
@@ -31,6 +34,14 @@ void WindowedResize(bool minimised, uint8_t showMode) {
     if (minimised) return;
     if (panelState().PanelOpen != 0) ScrPanelCommand(1);
     if (showMode == 0) showState().RecreateRequest = 1;
+}
+
+void FullScreenResize(int32_t width, int32_t height) {
+    if (!CurrentForeignWindowMode().active || width <= 0 || height <= 0) return;
+    const ProgramState& st = programState();
+    if (width == st.machine.ScreenWidthPx && height == st.machine.ScreenHeightPx) return;
+    GetScreenArea();
+    if ((st.run.RunFlags & run_flag::kFramesDrawn) != 0) showState().RecreateRequest = 1;
 }
 
 void WindowedPaint(uint8_t flipCount) { showState().RepaintRequest = FullRepaintMask(flipCount); }

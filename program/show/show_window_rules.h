@@ -31,6 +31,10 @@ CloseAnswer FullScreenCloseRequest(UnloadMode mode, uint8_t& stopRequest);
 // ScrWin resized: unless minimised, an open panel is cancelled and a windowed show's surfaces
 // are made anew for the new size.
 void WindowedResize(bool minimised, uint8_t showMode);
+// ScrFull resized to width x height: inside a screen-saver daemon's window, which it follows,
+// the screen is that window, so a size other than the screen's is a new screen and the
+// surfaces are made anew for it. Elsewhere the window's size is the screen's and nothing is done.
+void FullScreenResize(int32_t width, int32_t height);
 // Form_Paint of each window.
 void WindowedPaint(uint8_t flipCount);
 void FullScreenPaint(uint8_t batchMode);

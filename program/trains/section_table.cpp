@@ -127,6 +127,26 @@ void ResetSections() {
         r.Flags &= ~(sect_flag::kFinishing | sect_flag::kInUse);
         r.Event = 0;
         r.RunState = r.Type == sect_type::kRoot ? sect_state::kStart : sect_state::kIdle;
+        r.RemainingInCycle = 0;
+        r.PickCounter = 0;
+    }
+    // The new scene picks afresh: a random sequence that the last scene was in the middle of
+    // went on over the new one, so a block picked just before the display was made anew (a
+    // window resized) counted as picked in the cycle and was never started again, and the
+    // block picked in its place found its band taken and left its parent waiting for good.
+    const int32_t members = std::min<int32_t>(sc.MemberCount, static_cast<int32_t>(sc.Members.size()) - 1);
+    for (int32_t m = 1; m <= members; ++m) {
+        ScriptItem& it = sc.Members[static_cast<size_t>(m)];
+        it.RunMark = 0;
+        it.LastPick = 0;
+        it.UsedInCycle = 0;
+        it.Picked = 0;
+        it.InUse = 0;
+    }
+    const int32_t pools = std::min<int32_t>(sc.PoolCount, static_cast<int32_t>(sc.Pools.size()) - 1);
+    for (int32_t p = 1; p <= pools; ++p) {
+        sc.Pools[static_cast<size_t>(p)].RemainingInCycle = 0;
+        sc.Pools[static_cast<size_t>(p)].PickCounter = 0;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "program/ui/foreign_window.h"
 
+#include <QApplication>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -20,6 +22,18 @@ constexpr int kWatchIntervalMs = 200;
 // The first look waits longer: a slow start (a loaded machine, a sanitizer build) must not
 // read as the window having gone before the show has begun.
 constexpr int kFirstWatchMs = 2000;
+
+// The widgets embedded in the window keep filling it, as a child window that the host lays
+// out would: a preview area or a daemon's window can be resized while we draw in it (the
+// chooser that holds the preview is). Each widget lays itself out again on its resize.
+void followSize(uintptr_t window, const ForeignSize& size) {
+    const QSize wanted(size.width, size.height);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const QWindow* handle = w->windowHandle();
+        if (handle == nullptr || handle->parent() == nullptr || handle->parent()->winId() != window) continue;
+        if (w->size() != wanted) w->setGeometry(0, 0, wanted.width(), wanted.height());
+    }
+}
 
 }  // namespace
 
@@ -74,7 +88,10 @@ void WatchForeignWindow(QObject* owner, uintptr_t window) {
     timer->setInterval(kFirstWatchMs);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, window] {
         timer->setInterval(kWatchIntervalMs);
-        if (ForeignWindowSize(window).exists) return;
+        if (const ForeignSize size = ForeignWindowSize(window); size.exists) {
+            if (size.width > 0 && size.height > 0) followSize(window, size);
+            return;
+        }
         timer->stop();
         OnTerminateRequest();
     });

@@ -23,8 +23,8 @@ uintptr_t RootWindowId();
 bool EmbedInForeignWindow(QWidget* widget, uintptr_t window);
 
 // Checks every few hundred milliseconds that the window still exists; once it is gone,
-// calls the program's termination (as SIGTERM would), once. The watch lives as a child of
-// owner.
+// calls the program's termination (as SIGTERM would), once. Widgets embedded in it are
+// resized with it. The watch lives as a child of owner.
 void WatchForeignWindow(QObject* owner, uintptr_t window);
 
 }  // namespace yov

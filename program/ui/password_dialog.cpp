@@ -1,6 +1,8 @@
 #include "program/ui/password_dialog.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 #include "program/core/settings/settings.h"
@@ -45,6 +48,14 @@ void tell(const char16_t* key) {
 
 QPointer<GetPwFrm> g_asking;
 
+// The width a title bar needs for the caption: the caption in a bold face of the window's
+// font, and room for the window manager's icon and three buttons at either end.
+int titleWidth(const QString& caption, QFont font) {
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
+
 }  // namespace
 
 // --- PasswordForm
@@ -73,7 +84,7 @@ PasswordForm::PasswordForm(const char16_t* caption, const char16_t* label)
     connect(CmdEsc, &QPushButton::clicked, this, [this] { CmdEsc_Click(); });
 }
 
-void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText) {
+void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText, QCheckBox* check) {
     LocalizeForm(this);
     SetFormIcon(kPasswordIcon, this);
     std::array<QWidget*, 2> labels{Label1, secondLabel};
@@ -90,6 +101,7 @@ void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText) {
     };
     addRow(Label1, Txt1);
     if (secondLabel != nullptr) addRow(secondLabel, secondText);
+    if (check != nullptr) grid->addWidget(check);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     for (QWidget* b : buttons) {
@@ -98,13 +110,15 @@ void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText) {
     }
     grid->addLayout(row);
     // Tab follows the boxes as they stand, whatever order they were made in.
-    QWidget* order[] = {Txt1, secondText, CmdOK, CmdEsc};
+    QWidget* order[] = {Txt1, secondText, check, CmdOK, CmdEsc};
     QWidget* previous = nullptr;
     for (QWidget* w : order) {
         if (w == nullptr) continue;
         if (previous != nullptr) setTabOrder(previous, w);
         previous = w;
     }
+    // Wide enough for its title, which the window manager would cut short.
+    setMinimumWidth(std::max(minimumWidth(), titleWidth(windowTitle(), font())));
     adjustSize();
     // The window keeps its place and takes the size of what it holds.
     DeferFormMove(-1, -1, width(), height(), this, kPasswordIcon);
@@ -158,10 +172,14 @@ void GetPwFrm::Form_Load() {
 
 void GetPwFrm::CmdOk_Click() {
     // Exact, case-sensitive equality with the password read at the stop request.
-    if (Txt1->text().toStdU16String() == showInput().ShowPassword)
+    if (Txt1->text().toStdU16String() == showInput().ShowPassword) {
         programState().run.StopRequest = 1;
-    else
-        tell(u"IPW");
+    } else {
+        // The box belongs to this dialog, which is asking (the message box takes the window it
+        // is asked from as its owner): it stands above the dialog and so above the show, which
+        // stays where it is and goes on drawing behind both.
+        ShowMsgBox(GetText(u"IPW", u"", 1), msgbox::kOk, u"");
+    }
     CmdEsc_Click();
 }
 
@@ -186,18 +204,27 @@ SetPWFrm::SetPWFrm() : PasswordForm(u"Set Screensaver Password", u"New password:
     Txt2 = new QLineEdit(this);
     Txt2->setObjectName(QStringLiteral("Txt2"));
     Txt2->setEchoMode(QLineEdit::Password);
+    ChkUse = new QCheckBox(QStringLiteral("Ask for the password before a screen-saver show ends"), this);
+    ChkUse->setObjectName(QStringLiteral("ChkUse"));
+    setControlTag(ChkUse, u"PWUSE");
     Form_Load();
 }
 
-void SetPWFrm::Form_Load() { loadForm(Label2, Txt2); }
+void SetPWFrm::Form_Load() {
+    loadForm(Label2, Txt2, ChkUse);
+    // A first password is set to be asked; afterwards the box says what is stored.
+    const bool first = GetRegString(kPasswordSetting, u"").empty();
+    ChkUse->setChecked(first || GetRegNumber(kUsePasswordSetting, 0) != 0);
+}
 
 void SetPWFrm::CmdOk_Click() {
     if (Txt1->text() != Txt2->text()) {
         tell(u"PWDIF");
         return;
     }
-    // An empty password switches the password off.
-    SaveRegString(u"Pw", Txt1->text().toStdU16String());
+    // An empty password switches the password off, whatever the box says.
+    SaveRegString(kPasswordSetting, Txt1->text().toStdU16String());
+    SaveRegString(kUsePasswordSetting, ChkUse->isChecked() ? u"1" : u"0");
     hide();
 }
 

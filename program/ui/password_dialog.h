@@ -1,5 +1,5 @@
-// The screen-saver password's two dialogs: SetPWFrm sets the password ("/a"), GetPwFrm asks
-// for it before a screen-saver show ends. The password is the user's own text, kept as the
+// The screen-saver password's two dialogs: SetPWFrm sets the password ("/a") and whether it
+// is asked, GetPwFrm asks for it before a screen-saver show ends. The password is the user's own text, kept as the
 // plain-text setting "Pw" in the user's settings file (readable by the user alone).
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include <string>
 
+class QCheckBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -30,8 +31,9 @@ public:
 
 protected:
     PasswordForm(const char16_t* caption, const char16_t* label);
-    // The texts of the language, the icon, the sizes (extra: the second row of SetPWFrm).
-    void loadForm(QLabel* secondLabel, QLineEdit* secondText);
+    // The texts of the language, the icon, the sizes (extra: the second row and the check box
+    // of SetPWFrm).
+    void loadForm(QLabel* secondLabel, QLineEdit* secondText, QCheckBox* check = nullptr);
     void keyPressEvent(QKeyEvent* event) override;
 };
 
@@ -56,6 +58,9 @@ public:
     SetPWFrm();
     QLabel* Label2 = nullptr;
     QLineEdit* Txt2 = nullptr;
+    // Whether a screen-saver show asks for the password before it ends
+    // ("ScreenSaveUsePassword"): on for a first password, else as stored.
+    QCheckBox* ChkUse = nullptr;
     void Form_Load();
     void CmdOk_Click() override;
     void CmdEsc_Click() override;

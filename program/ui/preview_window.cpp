@@ -53,9 +53,18 @@ void PreviewWindow::Form_Load() {
     Timer1.start();
 }
 
-void PreviewWindow::Timer1_Timer() {
-    const PreviewSizes sizes{width(), height(), Pic1.width(), Pic1.height(), Pic2.width(), Pic2.height()};
-    const PreviewStep step = PreviewTick(state_, sizes);
+PreviewSizes PreviewWindow::sizes() const {
+    return {width(), height(), Pic1.width(), Pic1.height(), Pic2.width(), Pic2.height()};
+}
+
+void PreviewWindow::Timer1_Timer() { apply(PreviewTick(state_, sizes())); }
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    apply(PreviewResize(state_, sizes()));
+}
+
+void PreviewWindow::apply(const PreviewStep& step) {
     if (step.layout) {
         QPixmap tile;
         const std::string railFile = programResourcePath(kPreviewRailFile);

@@ -31,8 +31,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The host window was resized (the window follows it): laid out again for its size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    PreviewSizes sizes() const;
+    void apply(const PreviewStep& step);
+
     PreviewState state_;
     bool powerVisible_ = false;  // the overhead wire, Power
     int32_t powerY_ = 0;

@@ -98,6 +98,7 @@ void ShowWindowBase::setBackgroundColour(uint32_t rgb) {
     QPalette p = palette();
     p.setColor(QPalette::Window, colourOf(rgb));
     setPalette(p);
+    if (xPainter_ != nullptr) xPainter_->setBackground(rgb);
 }
 
 void ShowWindowBase::makeScreenFrame(int32_t width, int32_t height) {
@@ -111,6 +112,20 @@ void ShowWindowBase::makeScreenFrame(int32_t width, int32_t height) {
     const plat::RECT all{0, 0, width, height};
     plat::FillRect(screenDc_, &all, brush);
     plat::DeleteObject(brush);
+    // A frame made anew for a resized window starts as the old one where the two meet, the new
+    // part in the scene's colour: until the show presents its first frame of the new size the
+    // window shows what it showed, not a frame of the background colour alone.
+    if (screenBitmap_) {
+        plat::BitmapDesc old;
+        const plat::HDC from = plat::CreateCompatibleDC(screenDc_);
+        if (from && plat::GetObject(screenBitmap_, old)) {
+            const plat::HBITMAP before = plat::SelectObject(from, screenBitmap_);
+            plat::BitBlt(screenDc_, 0, 0, std::min(width, old.width), std::min(height, old.height), from, 0, 0,
+                         plat::SRCCOPY);
+            plat::SelectObject(from, before);
+        }
+        if (from) plat::DeleteDC(from);
+    }
     // The presenter lets go of the old frame before it goes.
     presenter_.showScreen(screenDc_);
     if (screenBitmap_) plat::DeleteObject(screenBitmap_);
@@ -221,6 +236,11 @@ void ScrWin::resizeEvent(QResizeEvent* event) {
 }
 
 // --- ScrFull
+
+void ScrFull::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) FullScreenResize(width(), height());
+}
 
 ScrFull::ScrFull()
     : ShowWindowBase(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), dTxt_(new QTextEdit(this)) {

@@ -94,6 +94,7 @@ protected:
     bool Form_QueryUnload(int32_t unloadMode) override;
     void Form_Unload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showText(const std::u16string& text);

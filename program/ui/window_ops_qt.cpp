@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "program/core/binding/engine_binding.h"
+#include "program/core/startup/foreign_window_mode.h"
 #include "program/core/windows/mnemonics.h"
 #include "program/core/windows/window_system.h"
 #include "program/ui/foreign_window.h"
@@ -500,7 +501,15 @@ int32_t QtWindowOps::unhookWindow(LvWindow window, uintptr_t token) {
 }
 
 void QtWindowOps::screenMetrics(int32_t* width, int32_t* height, int32_t* menuHeight) const {
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    // Under the screen-saver convention the screen is the daemon's window, as GetScreenArea
+    // says: the desktop's display mode, which a full-screen show draws its pages at, is that
+    // window's size, not the X screen's (one monitor of several, the settings' preview).
+    const ForeignWindowMode foreign = CurrentForeignWindowMode();
+    const ForeignSize daemon = foreign.active ? ForeignWindowSize(foreign.window) : ForeignSize{};
+    if (daemon.exists && daemon.width > 0 && daemon.height > 0) {
+        *width = daemon.width;
+        *height = daemon.height;
+    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
         *width = s->geometry().width();
         *height = s->geometry().height();
     }

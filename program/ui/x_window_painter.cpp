@@ -108,7 +108,22 @@ bool XWindowPainter::ready() {
     gc_ = xcb_generate_id(c);
     const std::uint32_t noExposures = 0;
     xcb_create_gc(c, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    applyBackground();
     return true;
+}
+
+void XWindowPainter::setBackground(std::uint32_t rgb) {
+    background_ = rgb;
+    hasBackground_ = true;
+    if (gc_ != 0 && static_cast<xcb_window_t>(window_->winId()) == xWindow_) applyBackground();
+}
+
+void XWindowPainter::applyBackground() {
+    if (!hasBackground_ || connection_ == nullptr || xWindow_ == 0) return;
+    // The visual takes 0x00RRGGBB pixels (VisualTakesOurPixels).
+    const std::uint32_t pixel = (background_ & 0xFFu) << 16 | (background_ & 0xFF00u) | (background_ >> 16 & 0xFFu);
+    xcb_change_window_attributes(connection_, xWindow_, XCB_CW_BACK_PIXEL, &pixel);
+    xcb_flush(connection_);
 }
 
 bool XWindowPainter::attach(int fd, std::size_t bytes) {

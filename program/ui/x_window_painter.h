@@ -40,7 +40,14 @@ public:
     // caller paints through Qt instead.
     bool put(const PutSource& source, const QRegion& region);
 
+    // The colour (0x00BBGGRR) the X server fills what it uncovers of the window with before the
+    // window paints it: a window that grows shows the scene's colour in its new part at once,
+    // not black until the show has made its frame of the new size.
+    void setBackground(std::uint32_t rgb);
+
 private:
+    void applyBackground();
+
     bool ready();
     bool attach(int fd, std::size_t bytes);
     void detach();
@@ -61,6 +68,8 @@ private:
     std::size_t segmentBytes_ = 0;
     // A memory file the server refused: put through the connection rather than ask again.
     std::uint64_t refusedInode_ = 0;
+    std::uint32_t background_ = 0;  // 0x00BBGGRR
+    bool hasBackground_ = false;
 };
 
 }  // namespace yov

@@ -33,6 +33,17 @@ public:
         static XServer server({"-extension", "MIT-SHM"});
         return server;
     }
+    // Servers of a laptop's screen and of two monitors side by side on one X screen, as a
+    // screen-saver daemon sees them. The first has a black root window: what a window uncovers
+    // of it is black, as the pixels of a window that paints nothing there are.
+    static XServer& screen1280x720() {
+        static XServer server({"-br"}, "1280x720x24");
+        return server;
+    }
+    static XServer& screen3840x1080() {
+        static XServer server({}, "3840x1080x24");
+        return server;
+    }
     xcb_connection_t* connection() const { return connection_; }
     QString display() const { return QStringLiteral(":%1").arg(number_); }
     QString failure() const { return failure_; }
@@ -40,10 +51,11 @@ public:
 private:
     // Xvfb chooses a free display number itself and writes it to its standard output, so
     // test processes running side by side never share a server.
-    explicit XServer(const QStringList& extra) {
+    explicit XServer(const QStringList& extra, const char* screen = "1280x800x24") {
         process_ = std::make_unique<QProcess>();
-        process_->start(QStringLiteral("Xvfb"),
-                        QStringList{"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"} + extra);
+        process_->start(
+            QStringLiteral("Xvfb"),
+            QStringList{"-displayfd", "1", "-screen", "0", QString::fromLatin1(screen), "-nolisten", "tcp"} + extra);
         if (!process_->waitForStarted(5000)) {
             failure_ = "Xvfb cannot be started (package xvfb)";
             return;

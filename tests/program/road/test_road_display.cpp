@@ -1,5 +1,6 @@
 // The show's window from a script's text: resized while a line's area is being wiped, the
-// show starts its scene anew without a wipe left over from the old one, and its trains run.
+// show starts its scene anew without a wipe left over from the old one, and its trains run;
+// resized eleven times, every block of its scene goes on starting trains.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "program/show_data/show_state.h"
 #include "program/trains/train_records.h"
@@ -64,5 +66,80 @@ TEST(RoadDisplay, AWindowResizedDuringAWipeStartsTheSceneWithoutIt) {
     EXPECT_GT(resizedAt, 0) << "a wipe was seen";
     EXPECT_GT(moving, 100) << "the new scene's trains run";
 }
+
+// A scene of three sections and a scene path, each block's trains labelled with the block's
+// name, so that a train's line says which block started it; the scene picks its blocks in the
+// order given.
+std::string BlocksScript(int seed, const char* order) {
+    return road::DemoHead(seed) + "$SEQ " + order + "\n$SCENE Y=0;DY=150;BG=(" +
+           road::PictureName(road::DemoFile("demo_land.gif")) +
+           ":0..100)\n"
+           "$PATH Y=30;W=E;D=L;SEQ=F;NL\nM=SIMPLE;C=E40,COACH_A;V=40;TX=Path\n$ENDPATH\n$ENDSCENE\n"
+           "$SECTION Y=150;DY=120;N=1;NL\nM=SIMPLE;C=DIESEL,WAGON_BOX;V=40;D=R;TX=One\n$ENDSECTION\n"
+           "$SECTION "
+           "Y=270;DY=120;N=1;NL\nM=STOP;C=RAILCAR;TB=PU;P=50;T=OPEN,W,1,CLOSE,W,1;V=20;A=1;B=1;D=L;TX=Two\n$"
+           "ENDSECTION\n"
+           "$SECTION Y=390;DY=120;N=1;NL;W=E\nM=SIMPLE;C=E40;TB=PBU;V=40;D=R;TX=Three\n$ENDSECTION\n";
+}
+
+const char* const kBlockNames[] = {"Path", "One", "Two", "Three"};
+
+struct OrderCase {
+    const char* name;
+    const char* order;  // the script's $SEQ
+    int seed;
+};
+
+// Picked at random or in a random sequence, a block was lost after the resizes with every
+// seed tried; picked in order, none was.
+const OrderCase kOrders[] = {
+    {"RandomSequence", "Q", 7},
+    {"RandomPicks", "R", 3},
+    {"InOrder", "F", 7},
+};
+
+class ResizedBlocks : public ::testing::TestWithParam<OrderCase> {};
+
+// Each resize makes the display anew, which starts the scene again: every block starts its
+// trains again, and goes on starting them to the end of the show.
+TEST_P(ResizedBlocks, EveryBlockGoesOnAfterTheWindowWasResizedElevenTimes) {
+    if (road::RunInChild()) return;
+    const OrderCase& k = GetParam();
+    road::WriteFile("blocks.ttt", BlocksScript(k.seed, k.order));
+    constexpr int kFrames = 1500;
+    std::map<std::string, int> lastStart;  // block name -> frame of its last train start
+    std::map<int32_t, int32_t> shown;      // train record -> its first member picture
+    int resizes = 0;
+    const road::Run run = road::RunScript("blocks.ttt", kFrames, [&](const road::Frame& f) {
+        if (f.number >= 100 && f.number % 37 == 0 && resizes < 11) {
+            QWidget* w = ShowWindow();
+            ASSERT_NE(w, nullptr);
+            if (resizes % 2 == 0)
+                w->resize(700, 520);
+            else
+                w->resize(800, 600);
+            QCoreApplication::processEvents();
+            ++resizes;
+        }
+        std::map<int32_t, int32_t> now;
+        for (int32_t t : road::TrainsWithPictures()) {
+            const int32_t picture = yov::trains().at(t).Members[1];
+            now[t] = picture;
+            if (shown.count(t) != 0 && shown[t] == picture) continue;
+            const std::string line = road::LineText(t);
+            for (const char* name : kBlockNames)
+                if (line.find(std::string("TX=") + name) != std::string::npos) lastStart[name] = f.number;
+        }
+        shown = now;
+    });
+    EXPECT_EQ(run.log, "");
+    EXPECT_EQ(resizes, 11);
+    // The last resize comes at frame 470; a block starts a train every 400 frames or so.
+    for (const char* name : kBlockNames)
+        EXPECT_GT(lastStart[name], kFrames - 500) << name << " started its last train at frame " << lastStart[name];
+}
+
+INSTANTIATE_TEST_SUITE_P(RoadDisplay, ResizedBlocks, ::testing::ValuesIn(kOrders),
+                         [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

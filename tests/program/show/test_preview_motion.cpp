@@ -100,3 +100,31 @@ TEST(PreviewRuns, EmptyPicturesStillEndTheirRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host window resized while the preview runs: the rail and the wire move to the new
+// middle, the running picture stands on the rail where it was and runs on to the new edge.
+TEST(PreviewResize, LaysOutAgainAndTheRunGoesOn) {
+    const yov::PreviewSizes small{244, 160, 30, 58, 20, 40};
+    const yov::PreviewSizes large{420, 260, 30, 58, 20, 40};
+    PreviewState s;
+    EXPECT_FALSE(yov::PreviewResize(s, large).layout) << "before the first tick there is nothing to lay out";
+    EXPECT_EQ(s.Phase, 0);
+    PreviewTick(s, small);
+    for (int i = 0; i < 100; ++i) PreviewTick(s, small);
+    const int32_t x = s.X;
+    const PreviewStep step = yov::PreviewResize(s, large);
+    EXPECT_TRUE(step.layout);
+    EXPECT_EQ(step.railY, (260 - 58) / 2 + 58);
+    EXPECT_EQ(step.wireY, step.railY - 59);
+    EXPECT_TRUE(step.wireShown);
+    EXPECT_EQ(step.picture, 1);
+    EXPECT_EQ(step.x, x) << "where it was";
+    EXPECT_EQ(step.y, step.railY - 58) << "on the new rail";
+    int32_t last = x;
+    while (s.Phase == 1) last = PreviewTick(s, large).picture == 1 ? s.X : last;
+    EXPECT_EQ(last, 420) << "to the new right edge";
+}
+
+}  // namespace

@@ -272,6 +272,7 @@ TEST_F(ShowRun, OneDueEntryPerFrameStep) {
     EXPECT_EQ(programState().run.ShowMode, 0) << "back to no show";
 }
 
+// A display made anew for a resized window lays its scene's blocks out before its first frame.
 TEST_F(ShowRun, ARecreationStartsTheSceneAgainWithoutStoring) {
     SaveRegString(u"L", u"keep");
     onStep = [this](int n) {
@@ -283,7 +284,7 @@ TEST_F(ShowRun, ARecreationStartsTheSceneAgainWithoutStoring) {
     };
     Run();
     const std::vector<std::string> want = {"read demo.ttt 0", "start",   "create", "step 30000", "sect 1",
-                                           "step 30000",      "release", "create", "step 30000", "sect 1",
+                                           "step 30000",      "release", "create", "sect 1",     "step 30000",
                                            "step 30000",      "release", "stop"};
     EXPECT_EQ(calls, want);
     EXPECT_EQ(GetRegString(u"L", u"x"), u"0,") << "stored at the end";

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -179,8 +181,8 @@ TEST_F(PasswordTest, TabFollowsTheBoxesAndEnterSetsThePassword) {
     yov::UseProgramParts();
     yov::SaveRegString(u"Pw", u"old");
     yov_test::whenModal([](QWidget* w) {
-        const QString order[] = {QStringLiteral("Txt1"), QStringLiteral("Txt2"), QStringLiteral("CmdOK"),
-                                 QStringLiteral("CmdEsc"), QStringLiteral("Txt1")};
+        const QString order[] = {QStringLiteral("Txt1"),  QStringLiteral("Txt2"),   QStringLiteral("ChkUse"),
+                                 QStringLiteral("CmdOK"), QStringLiteral("CmdEsc"), QStringLiteral("Txt1")};
         for (size_t i = 0; i < std::size(order); ++i) {
             EXPECT_EQ(nameOfFocused(w), order[i]) << "after " << i << " Tab";
             if (i + 1 < std::size(order)) press(w, Qt::Key_Tab);
@@ -210,6 +212,71 @@ TEST_F(PasswordTest, TabFollowsTheBoxesAndEnterSetsThePassword) {
     });
     yov::showParts().showSetPassword();
     EXPECT_EQ(yov::GetRegString(u"Pw"), u"Rail9");
+}
+
+// Where the password is set, its question is switched on or off: the check box starts on for
+// a first password and as stored afterwards, and O.K. stores it beside the password, under the
+// value the screen-saver show reads.
+TEST_F(PasswordTest, TheSetPasswordDialogSwitchesTheQuestion) {
+    yov::UseProgramParts();
+    yov::WireShowWindows();  // the program's own windows ask for the password
+    yov::programState().road.ScreenSaverMode = 1;
+    const struct {
+        const char* name;
+        const char16_t* storedPassword;  // nullptr: none
+        const char16_t* storedUse;       // nullptr: none
+        bool checkedAtOpening;
+        bool check;  // what the user leaves it at
+        const char16_t* password;
+        bool asks;  // a stop request of a screen-saver show asks afterwards
+    } cases[] = {
+        {"FirstPassword", nullptr, nullptr, true, true, u"rail", true},
+        {"FirstPasswordWithoutTheQuestion", nullptr, nullptr, true, false, u"rail", false},
+        {"ChangedPasswordKeepsTheQuestionOff", u"old", u"0", false, false, u"new", false},
+        {"ChangedPasswordSwitchesItOn", u"old", u"0", false, true, u"new", true},
+        {"ChangedPasswordKeepsItOn", u"old", u"1", true, true, u"new", true},
+        {"EmptyPasswordAsksNothing", u"old", u"1", true, true, u"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        yov::SaveRegString(u"Pw", c.storedPassword != nullptr ? c.storedPassword : u"");
+        yov::SaveRegString(u"ScreenSaveUsePassword", c.storedUse != nullptr ? c.storedUse : u"");
+        yov_test::whenModal([&](QWidget* w) {
+            auto* box = w->findChild<QCheckBox*>(QStringLiteral("ChkUse"));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isChecked(), c.checkedAtOpening);
+            box->setChecked(c.check);
+            answer(w, QString::fromStdU16String(c.password), QString::fromStdU16String(c.password));
+        });
+        yov::showParts().showSetPassword();
+        EXPECT_EQ(yov::GetRegString(u"ScreenSaveUsePassword"), c.check ? u"1" : u"0");
+        programState().run.StopRequest = 0;
+        bool asked = false;
+        if (c.asks) {
+            yov_test::whenModal([&](QWidget* w) {
+                asked = true;
+                w->findChild<QPushButton*>(QStringLiteral("CmdEsc"))->click();
+            });
+        }
+        yov::ScrKeyCommand(27, 0);
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(programState().run.StopRequest != 0, !c.asks);
+    }
+}
+
+// A title bar shows the whole caption: the window is as wide as the caption in a bold face of
+// its font and the window manager's icon and three buttons, a square of two lines each, and
+// their margins.
+TEST_F(PasswordTest, TheDialogsAreWideEnoughForTheirTitles) {
+    yov::SetPWFrm setter;
+    yov::GetPwFrm asker;
+    for (QWidget* w : std::initializer_list<QWidget*>{&setter, &asker}) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        QFont bold = w->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GE(w->width(), metrics.horizontalAdvance(w->windowTitle()) + 8 * metrics.height());
+    }
 }
 
 }  // namespace

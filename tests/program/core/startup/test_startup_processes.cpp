@@ -338,7 +338,9 @@ TEST_F(StartupProcesses, HelpAndVersionPrintWithoutADisplay) {
         const char* argument;
         std::vector<std::string> printed;
     } cases[] = {
-        {"--help", {"Usage: yov", "/addcnf FILE", "/p WINDOW", "--window-id WINDOW", "--script FILE", "--speed N"}},
+        {"--help",
+         {"Usage: yov", "/addcnf FILE", "/p WINDOW", "--window-id WINDOW", "--script FILE", "--speed N",
+          "whether /s asks for it", "Space, W or 0 pauses it", "V the speed panel"}},
         {"-help", {"Usage: yov"}},
         {"--version", {"yov " YOV_VERSION "\n"}},
     };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <QScreen>
 
@@ -226,6 +227,34 @@ TEST_F(MsgBoxWindow, AnInstalledBoxAnswersWithoutAWindowUntilItGoes) {
     }
     whenModal([&](QWidget* w) { press(w, Qt::Key_O); });
     EXPECT_EQ(yov::ShowMsgBox(u"Shown again", 64), 64) << "the real box is back once the stand-in goes";
+}
+
+// A box belongs to the modal window it is asked from, and stands above all windows while
+// that one is kept so; the kept box goes back to standing alone afterwards.
+TEST_F(MsgBoxWindow, ABoxBelongsToTheWindowItIsAskedFrom) {
+    for (const bool onTop : {true, false}) {
+        SCOPED_TRACE(onTop ? "an owner kept above all" : "an ordinary owner");
+        QWidget owner(nullptr, Qt::Dialog);
+        owner.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        QWidget* ownersBox = nullptr;
+        whenModal([&](QWidget* w) {
+            whenModal(
+                [&](QWidget* b) {
+                    ownersBox = b;
+                    ASSERT_NE(b->windowHandle(), nullptr);
+                    EXPECT_EQ(b->windowHandle()->transientParent(), owner.windowHandle());
+                    EXPECT_EQ(b->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+                    press(b, Qt::Key_O);
+                },
+                w);
+            yov::ShowMsgBox(u"Incorrect password", 64);
+            w->hide();
+        });
+        yov::ShowModal(&owner, u"");
+        ASSERT_NE(ownersBox, nullptr);
+        EXPECT_EQ(ownersBox->windowHandle()->transientParent(), nullptr);
+        EXPECT_FALSE(ownersBox->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
 }
 
 TEST_F(MsgBoxWindow, HelpIdIsKeptOnTheWindow) {
