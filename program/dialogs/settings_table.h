@@ -48,15 +48,16 @@ struct SettingSpec {
     SettingModes modes;
     SettingReader reader;
     int32_t defaultValue;  // as stored
+    // A row names the numbers its rules read; the others keep these.
     ReadRule read;
-    int32_t readMask;  // Mask
-    int32_t readMin;   // Within, Field
-    int32_t readMax;
-    int32_t otherwise;  // Within
-    double scale;       // memory = stored × scale
+    int32_t readMask = 0;   // Mask
+    int32_t readMin = 0;    // Within, Field
+    int32_t readMax = 0;    // Within, Field
+    int32_t otherwise = 0;  // Within
+    double scale = 1;       // memory = stored × scale
     WriteRule write;
-    int32_t writeMin;
-    int32_t writeMax;
+    int32_t writeMin = INT32_MIN;  // Clamp, Refuse
+    int32_t writeMax = INT32_MAX;  // Clamp, Refuse
     // The memory copy of mode 0 (window) or 1 (full screen); the mode is ignored by values
     // that exist once.
     double (*get)(int mode);

@@ -12,13 +12,7 @@
 // commit.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <sys/stat.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -27,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "tests/program/frame_step_stand_ins.h"
 #include "tests/program/immediate_blit_engine.h"
 #include "tests/program/stepped_clock.h"
@@ -45,7 +40,6 @@ namespace {
 
 constexpr int kFrames = 3000;
 constexpr int kEvery = 100;
-const char* const kChildRole = "YOV_TEST_DEMO_GOLDEN";
 
 uint64_t checksum(int32_t dc, int width, int height) {
     uint64_t h = 1469598103934665603ull;
@@ -57,7 +51,7 @@ uint64_t checksum(int32_t dc, int width, int height) {
 
 // Run as a copy of this program by the test below; skipped in an ordinary run.
 TEST(DemoGoldenChild, DISABLED_RunsTheDemo) {
-    if (std::getenv(kChildRole) == nullptr) GTEST_SKIP();
+    if (!e2e_test::inChildRun()) GTEST_SKIP();
     yov::WireProgram();
     static program_test::SteppedClock clock;
     clock.pumpsEvents = true;
@@ -83,50 +77,20 @@ TEST(DemoGoldenChild, DISABLED_RunsTheDemo) {
     const yov::MainResult result = yov::Main(u"/w");
     std::printf("ended after %d frames\n", frames);
     std::fflush(stdout);
-    if (!result.keepRunning) std::_Exit(result.exitCode);
-    QTimer::singleShot(30000, [] { std::_Exit(3); });
-    QCoreApplication::exec();
-    std::_Exit(4);
+    e2e_test::endChildRun(result);
 }
 
-struct ChildRun {
+struct DemoRun : e2e_test::ChildRun {
     std::vector<std::string> sums;
-    std::string out, err, log;
-    int exitCode = -1;
 };
 
-ChildRun runDemo(const QTemporaryDir& home) {
-    QDir(home.path()).mkdir("run");
-    ::chmod(QFile::encodeName(home.filePath("run")).constData(), 0700);
+DemoRun runDemo(const QTemporaryDir& home) {
     // The demo with a fixed seed: its script included by one that says "RANDOMIZE".
     const std::string script = home.filePath("golden.ttt").toStdString();
     std::ofstream(script) << "$RANDOMIZE 7\n$INCLUDE " YOV_DEMO_DATA "/demo.ttt\n";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("YOV_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-    env.insert("TMP", home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("XSCREENSAVER_WINDOW");
-    for (const auto& [add, file] :
-         {std::pair{"/addcnf", script}, std::pair{"/addstk", std::string(YOV_DEMO_DATA "/demo.stk")}}) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QString(YOV_BIN_DIR) + "/yov", {add, QString::fromStdString(file)});
-        p.waitForFinished(20000);
-    }
-    env.insert(kChildRole, "1");
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=DemoGoldenChild.DISABLED_RunsTheDemo", "--gtest_also_run_disabled_tests"});
-    ChildRun run;
-    if (!child.waitForFinished(600000)) child.kill();
-    child.waitForFinished(5000);
-    run.exitCode = child.exitCode();
-    run.out = child.readAllStandardOutput().toStdString();
-    run.err = child.readAllStandardError().toStdString();
-    std::ifstream log(home.filePath("Rolvane.err").toStdString());
-    run.log.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+    DemoRun run{
+        e2e_test::runChild(home, "DemoGoldenChild.DISABLED_RunsTheDemo", script, YOV_DEMO_DATA "/demo.stk", 600000),
+        {}};
     size_t at = 0;
     while ((at = run.out.find("frame ", at)) != std::string::npos) {
         const size_t end = run.out.find('\n', at);
@@ -140,7 +104,7 @@ ChildRun runDemo(const QTemporaryDir& home) {
 TEST(DemoGolden, ThreeThousandFramesOfTheDemoRepeatExactly) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const ChildRun run = runDemo(home);
+    const DemoRun run = runDemo(home);
     ASSERT_EQ(run.sums.size(), static_cast<size_t>(kFrames / kEvery)) << run.out << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.log, "") << "no error-log line";

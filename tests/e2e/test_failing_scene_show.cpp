@@ -6,22 +6,14 @@
 // runs without it (its path's train), no restart of the show's loop in between.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "child_run.h"
 #include "tests/program/engine_fake.h"
 #include "tests/program/stepped_clock.h"
 #include "program/core/startup/program_state.h"
@@ -32,7 +24,6 @@
 
 namespace {
 
-const char* const kChildRole = "YOV_TEST_FAILING_SCENE";
 constexpr int64_t kShowMs = 60000;
 
 // The engine with no blit thread: nothing is pending and batches are dropped.
@@ -44,7 +35,7 @@ struct NoBatchEngine final : engine_test::EngineFake {
 
 // Run as a copy of this program by the test below; skipped in an ordinary run.
 TEST(FailingSceneChild, DISABLED_RunsTheShowForAMinute) {
-    if (std::getenv(kChildRole) == nullptr) GTEST_SKIP();
+    if (!e2e_test::inChildRun()) GTEST_SKIP();
     yov::WireProgram();
     // The show's minute ends in a sleep as well as in a step.
     struct MinuteClock : program_test::SteppedClock {
@@ -71,51 +62,16 @@ TEST(FailingSceneChild, DISABLED_RunsTheShowForAMinute) {
     const yov::MainResult result = yov::Main(u"/w");
     std::printf("ended at %lld ms\n", static_cast<long long>(clockMs - 1000));
     std::fflush(stdout);
-    if (!result.keepRunning) std::_Exit(result.exitCode);
-    QTimer::singleShot(30000, [] { std::_Exit(3); });
-    QCoreApplication::exec();
-    std::_Exit(4);
+    e2e_test::endChildRun(result);
 }
 
-struct ChildRun {
-    std::string out, err, log;
-    int exitCode = -1;
-};
-
-ChildRun runShow(const QTemporaryDir& home, const std::string& scene) {
-    QDir(home.path()).mkdir("run");
-    ::chmod(QFile::encodeName(home.filePath("run")).constData(), 0700);
+e2e_test::ChildRun runShow(const QTemporaryDir& home, const std::string& scene) {
     const std::string script = home.filePath("failing.ttt").toStdString();
     std::ofstream(script) << "$STOCK " YOV_DEMO_DATA "/demo.stk\n"
                           << scene << "\n"
                           << "$PATH Y=50;W=E;D=R\nM=SIMPLE;C=E40;V=8\n$ENDPATH\n$ENDSCENE\n";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("YOV_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-    env.insert("TMP", home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("XSCREENSAVER_WINDOW");
-    for (const auto& [switchName, file] :
-         {std::pair{"/addcnf", script}, std::pair{"/addstk", std::string(YOV_DEMO_DATA "/demo.stk")}}) {
-        QProcess add;
-        add.setProcessEnvironment(env);
-        add.start(QString(YOV_BIN_DIR) + "/yov", {switchName, QString::fromStdString(file)});
-        add.waitForFinished(20000);
-    }
-    env.insert(kChildRole, "1");
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=FailingSceneChild.DISABLED_RunsTheShowForAMinute", "--gtest_also_run_disabled_tests"});
-    ChildRun run;
-    if (!child.waitForFinished(300000)) child.kill();
-    child.waitForFinished(5000);
-    run.exitCode = child.exitCode();
-    run.out = child.readAllStandardOutput().toStdString();
-    run.err = child.readAllStandardError().toStdString();
-    std::ifstream log(home.filePath("Rolvane.err").toStdString());
-    run.log.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
-    return run;
+    return e2e_test::runChild(home, "FailingSceneChild.DISABLED_RunsTheShowForAMinute", script,
+                              YOV_DEMO_DATA "/demo.stk", 300000);
 }
 
 size_t count(const std::string& text, const std::string& what) {
@@ -145,7 +101,7 @@ TEST(FailingScene, ALayerThatFailsIsLoggedOnceAStartWithItsLineAndTheSceneRunsWi
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        const ChildRun run = runShow(home, c.scene);
+        const e2e_test::ChildRun run = runShow(home, c.scene);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("ended at "), std::string::npos) << run.out << run.err;
         EXPECT_EQ(count(run.log, "MainLoop"), 0u) << run.log;

@@ -2,21 +2,19 @@
 // the environment of a yov on it with its settings, locks and log in a home of the test's.
 #pragma once
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
-
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "yov_home.h"
 
 namespace xvfb_test {
 
@@ -100,15 +98,9 @@ private:
 // The environment of a yov on the test's X server (or another of the program's), with its
 // settings, locks and log in home.
 inline QProcessEnvironment yovEnvironment(const QTemporaryDir& home, const XServer& server = XServer::get()) {
-    QDir(home.path()).mkdir("run");
-    ::chmod(QFile::encodeName(home.filePath("run")).constData(), 0700);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = e2e_test::homeEnvironment(home);
     env.insert("DISPLAY", server.display());
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("YOV_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-    env.insert("TMP", home.path());
-    env.remove("XSCREENSAVER_WINDOW");
     return env;
 }
 
@@ -217,17 +209,7 @@ inline std::vector<uint32_t> grabWindow(xcb_connection_t* c, xcb_window_t w, int
     return pixels;
 }
 
-// Puts a script and a stock first in the recent files of a yov of that environment, as a user
-// does (`yov /addcnf`, `yov /addstk`); false when yov refuses either.
-inline bool addRecentFiles(const QProcessEnvironment& env, const QString& script, const QString& stock) {
-    for (const QStringList& add : {QStringList{"/addcnf", script}, QStringList{"/addstk", stock}}) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QString(YOV_BIN_DIR) + "/yov", add);
-        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
-    }
-    return true;
-}
+using e2e_test::addRecentFiles;
 
 // Starts yov with args in that environment and waits up to 20 s for its show window, a shown
 // window of the given size; 0 when none came.
@@ -276,10 +258,6 @@ inline EndOfShow endWithEscape(QProcess& yov, xcb_connection_t* c, xcb_window_t 
     return end;
 }
 
-// The error log of a yov that ran in that home ("" when it wrote none).
-inline std::string errorLog(const QTemporaryDir& home) {
-    QFile log(home.filePath("Rolvane.err"));
-    return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
-}
+using e2e_test::errorLog;
 
 }  // namespace xvfb_test

@@ -3,11 +3,11 @@
 // the steps a train takes or leaves alone.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "modes_fixture.h"
+#include "slot_chain_fixture.h"
 #include "program/scene/picture_slot.h"
 #include "program/show/anim_wheel.h"
 #include "program/show/object_steps.h"
@@ -34,28 +34,8 @@ protected:
         paramTable().ClearParams();
         paramTable().AddParam(u"K", u"100");
         const int32_t picture = NewUnit(u"K", dir, member);
-        PicPartPool& parts = picParts();
-        const int32_t part = ++parts.Count;
-        parts.Parts.resize(std::max<size_t>(parts.Parts.size(), static_cast<size_t>(part) + 1));
-        parts[part] = PicPart{};
-        trainPictures()[picture].FirstPart = part;
+        trainPictures()[picture].FirstPart = show_test::PartWithSlots(slotNames);
         trainPictures()[picture].X = x;
-        PictureSlotTable& slots = pictureSlots();
-        int32_t prev = 0;
-        for (const std::u16string& n : slotNames) {
-            const int32_t s = ++slots.Count;
-            slots.Slots.resize(std::max<size_t>(slots.Slots.size(), static_cast<size_t>(s) + 1));
-            slots[s] = PictureSlot{};
-            slots[s].Name = n;
-            slots[s].LastFrame = 3;
-            slots[s].StepDelay = 5;
-            slots[s].OwnerPart = part;
-            if (prev == 0)
-                parts[part].FirstSlot = s;
-            else
-                slots[prev].NextSlot = s;
-            prev = s;
-        }
         return picture;
     }
     // Steps the train as the scene tick would: a running wait ends, the queued step is taken.

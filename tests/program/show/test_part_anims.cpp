@@ -13,6 +13,7 @@
 #include "program/show_data/show_state.h"
 #include "program/trains/train_records.h"
 #include "program/trains/train_picture.h"
+#include "slot_chain_fixture.h"
 
 namespace {
 
@@ -38,25 +39,8 @@ protected:
 
     // A vehicle part with slots of the given names, each of four frames at 5 wheel ticks.
     int32_t Vehicle(std::u16string name, const std::vector<std::u16string>& slotNames) {
-        PicPartPool& parts = picParts();
-        parts.Parts.emplace_back();
-        const int32_t part = ++parts.Count;
-        parts[part].Name = std::move(name);
-        PictureSlotTable& slots = pictureSlots();
-        int32_t prev = 0;
-        for (const std::u16string& n : slotNames) {
-            slots.Slots.emplace_back();
-            const int32_t s = ++slots.Count;
-            slots[s].Name = n;
-            slots[s].LastFrame = 3;
-            slots[s].StepDelay = 5;
-            slots[s].OwnerPart = part;
-            if (prev == 0)
-                parts[part].FirstSlot = s;
-            else
-                slots[prev].NextSlot = s;
-            prev = s;
-        }
+        const int32_t part = show_test::PartWithSlots(slotNames);
+        picParts()[part].Name = std::move(name);
         return part;
     }
     // A member picture of the vehicles, moving in dir at x.
