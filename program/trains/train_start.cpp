@@ -316,9 +316,11 @@ void releaseDrawing(int32_t train) {
     t.State = ts::kReleased;
 }
 
-// A one-shot train whose start failed keeps its band for the restart delay before it goes,
-// so that its block tries its next line there no sooner than a line of its own would be
-// tried again: a block of faulty lines fills the log at that pace, not at every frame.
+// A one-shot train keeps its band for the restart delay before it goes, so that its block
+// starts its next line there no sooner than a line of a line block, a group or a path starts
+// its next train: the band stays empty for that while after every run, also after a run with
+// a stop, which lasts longer than the spacing of the starts. After a failed start a block of
+// faulty lines fills the log at that pace, not at every frame.
 void holdBand(int32_t train) {
     TrainRec& r = rec(train);
     r.Line = 0;
@@ -339,7 +341,11 @@ void finalChoice(int32_t train, int32_t sect, bool failed) {
         if (runQueue().valid(rec(train).Event)) QueueDueEvent(rec(train).Event);
         return;
     }
-    if (failed && !sectFinishing(sect)) return holdBand(train);
+    // A section's own lines run once each (the root's too); the band is held once, after
+    // which the record has no line.
+    const uint8_t kind = SectExists(sect) ? sectRec(sect).Type : 0;
+    const bool oneShotLine = (kind == sect_type::kSection || kind == sect_type::kRoot) && rec(train).Line != 0;
+    if ((failed || oneShotLine) && !sectFinishing(sect)) return holdBand(train);
     // A group's record and a section line's are the train's own: they end with it.
     if (SectExists(sect) && (sectRec(sect).Type == sect_type::kGroup || sectRec(sect).Type == sect_type::kLine))
         EndSect(sect);
