@@ -39,8 +39,7 @@ const Block kBlocks[] = {
     {"OwnLines", "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\n", "$ENDSECTION\n", false},
     {"LineBlock", "$SECTION Y=100;N=1;AB=10;VH=60;BL=10\n$LINE NL;SEQ=F\n", "$ENDLINE\n$ENDSECTION\n", false},
     {"Path", "$SCENE\n$PATH Y=300;SEQ=F;NL\n", "$ENDPATH\n$ENDSCENE\n", false},
-    {"Group", "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\n$GROUP SEQ=F;NL\n", "$ENDGROUP\n$ENDSECTION\n",
-     false},
+    {"Group", "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\n$GROUP SEQ=F;NL\n", "$ENDGROUP\n$ENDSECTION\n", false},
     {"PoolInOwnLines", "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\n", "$ENDSECTION\n", true},
     {"PoolOnAPath", "$SCENE\n$PATH Y=300;SEQ=F;NL\n", "$ENDPATH\n$ENDSCENE\n", true},
 };
@@ -71,8 +70,8 @@ std::string Script(const Case& c) {
     if (!c.block.pool) {
         return std::string(c.block.head) + line + ";C=RAILCAR\n" + line + ";C=RAILCAR\n" + c.block.tail;
     }
-    return std::string(c.block.head) + line + ";POOL=CARS\n$POOL N=CARS;SEQ=F\nC=RAILCAR\nC=RAILCAR;TX=Pool\n$ENDPOOL\n" +
-           c.block.tail;
+    return std::string(c.block.head) + line +
+           ";POOL=CARS\n$POOL N=CARS;SEQ=F\nC=RAILCAR\nC=RAILCAR;TX=Pool\n$ENDPOOL\n" + c.block.tail;
 }
 
 // A picture of the train shows in its line.
