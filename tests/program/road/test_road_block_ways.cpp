@@ -24,6 +24,8 @@ struct WayCase {
     const char* script;
     // The vehicles each run shows and whether its line has rails and a wire.
     std::map<std::string, bool> railsBy;
+    // The band shows the block's rails while it waits for its next train.
+    bool railsBetweenRuns = false;
 };
 void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
 
@@ -31,27 +33,33 @@ const WayCase kWayCases[] = {
     {"SectionHeaderOwnLines",
      "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL;W=AT\n"
      "M=SIMPLE;C=RAILCAR;V=80;D=R\nM=STOP;C=E40;V=80;A=2;B=2;D=L;P=50;T=1;TX=label\n$ENDSECTION\n",
-     {{"RAILCAR", true}, {"E40", true}}},
+     {{"RAILCAR", true}, {"E40", true}},
+     true},
     {"SectionHeaderLineBlock",
      "$SECTION Y=100;N=1;AB=10;VH=60;BL=10;W=AT\n$LINE NL;SEQ=F\n"
      "M=SIMPLE;C=RAILCAR;V=80;D=R\nM=OPEN;C=RAILCAR,E40;V=80;A=2;B=2;D=L;P=50;T2=1;T3=0\n$ENDLINE\n$ENDSECTION\n",
-     {{"RAILCAR", true}, {"RAILCAR E40", true}}},
+     {{"RAILCAR", true}, {"RAILCAR E40", true}},
+     true},
     {"LineBlockHeader",
      "$SECTION Y=100;N=1;AB=10;VH=60;BL=10\n$LINE NL;SEQ=F;W=AT\n"
      "M=SIMPLE;C=RAILCAR;V=80;D=R\nM=STOP;C=E40;V=80;A=2;B=2;D=R;P=50;T=1\n$ENDLINE\n$ENDSECTION\n",
-     {{"RAILCAR", true}, {"E40", true}}},
+     {{"RAILCAR", true}, {"E40", true}},
+     true},
     {"GroupHeader",
      "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\n$GROUP SEQ=F;NL;W=AT\n"
      "M=SIMPLE;C=RAILCAR;V=80;D=R\nM=STOP;C=E40;V=80;A=2;B=2;D=R;P=50;T=1;TX=label\n$ENDGROUP\n$ENDSECTION\n",
-     {{"RAILCAR", true}, {"E40", true}}},
+     {{"RAILCAR", true}, {"E40", true}},
+     true},
     {"SectionHeaderGroup",
      "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL;W=AT\n$GROUP SEQ=F;NL\n"
      "M=SIMPLE;C=RAILCAR;V=80;D=R\nM=SIMPLE;C=E40;V=80;D=L\n$ENDGROUP\n$ENDSECTION\n",
-     {{"RAILCAR", true}, {"E40", true}}},
+     {{"RAILCAR", true}, {"E40", true}},
+     true},
     {"PathHeader",
      "$SCENE\n$PATH Y=300;SEQ=F;NL;W=AT\n"
      "M=SIMPLE;C=RAILCAR;V=80;D=R\nM=STOP;C=E40;V=80;A=2;B=2;D=L;P=50;T=1\n$ENDPATH\n$ENDSCENE\n",
-     {{"RAILCAR", true}, {"E40", true}}},
+     {{"RAILCAR", true}, {"E40", true}},
+     true},
     // The header's way and a line's own: the line's draws while its train runs.
     {"OwnLinesWithAWayOfTheirOwn",
      "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL;W=AT\n"
@@ -92,20 +100,30 @@ TEST_P(RoadBlockWays, DrawTheRailsAndTheWireOfTheBlocksLines) {
         int frames = 0, rails = 0, wire = 0;
     };
     std::map<std::string, Seen> seen;
+    Seen between;                  // frames without a train in the band, after the first run
+    int32_t railX = 0, railY = 0;  // a point of the band's rails, once a train has shown it
     const road::Run run = road::RunScript("ways.ttt", 1500, [&](const road::Frame& f) {
         if (f.number % 10 != 0) return;
+        bool shows = false;
         for (int32_t t : road::TrainsWithPictures()) {
             const yov::TrainRec& r = yov::trains().at(t);
             const yov::TrainPicture& p = yov::trainPictures()[r.Members[1]];
             if (p.PaintedX[0] == yov::kNeverPainted || p.X + p.Width <= 0 || p.X >= r.Width) continue;
             // A column clear of the train.
             const int32_t x = p.X > r.Width / 2 ? 20 : r.Width - 20;
+            shows = true;
+            railX = r.OriginX + r.Width / 2;
+            railY = r.OriginY;
             Seen& s = seen[Joined(road::VehicleNames(t))];
             ++s.frames;
-            const bool rails = f.Pixel(r.OriginX + x, r.OriginY) == kGrey && f.Pixel(r.OriginX + x, r.OriginY + 1) == kGrey;
+            const bool rails =
+                f.Pixel(r.OriginX + x, r.OriginY) == kGrey && f.Pixel(r.OriginX + x, r.OriginY + 1) == kGrey;
             s.rails += rails ? 1 : 0;
             s.wire += f.Pixel(r.OriginX + x, r.OriginY - 61) == kGrey ? 1 : 0;
         }
+        if (shows || railY == 0) return;
+        ++between.frames;
+        between.rails += f.Pixel(railX, railY) == kGrey && f.Pixel(railX, railY + 1) == kGrey ? 1 : 0;
     });
     EXPECT_EQ(run.log, "");
     for (const auto& [vehicles, rails] : c.railsBy) {
@@ -113,6 +131,11 @@ TEST_P(RoadBlockWays, DrawTheRailsAndTheWireOfTheBlocksLines) {
         ASSERT_GT(s.frames, 0) << vehicles << " runs";
         EXPECT_EQ(s.rails, rails ? s.frames : 0) << vehicles << ": rails in " << s.rails << " of " << s.frames;
         EXPECT_EQ(s.wire, rails ? s.frames : 0) << vehicles << ": a wire in " << s.wire << " of " << s.frames;
+    }
+    if (c.railsBetweenRuns) {
+        // But for the few frames in which a record hands the band to the next.
+        ASSERT_GT(between.frames, 10) << "the band waits between the runs";
+        EXPECT_GE(between.rails * 10, between.frames * 9) << "rails in " << between.rails << " of " << between.frames;
     }
 }
 
