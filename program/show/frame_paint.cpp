@@ -69,7 +69,7 @@ void paintLines(int32_t train) {
         PaintLine(l, yOffset);
         if (!t.valid(l)) break;
         if (after) PaintTempBackground(l, 0, t.at(l).Width, 0, yOffset);
-        if ((t.at(l).Flags & train_flag::kFallingSnow) != 0) PaintSnow(t.at(l), showState().StepClock, yOffset);
+        if (HasSnowToPaint(t.at(l))) PaintSnow(t.at(l), showState().StepClock, yOffset);
         if ((t.at(l).LayerFlags & kLayerEffect) != 0) PaintEffectLayer(t.at(l), showState().StepClock, yOffset);
         l = t.at(l).NextLinked;
     }
@@ -106,7 +106,7 @@ void paintRecord(int32_t train, int32_t lowRow, int32_t highRow, bool wholePage)
     paintLines(train);
     if (!t.valid(train)) return;
     if (temporary && layersAfter) PaintBgLayers(train, 0, t.at(train).Width, 0);
-    if ((t.at(train).Flags & train_flag::kFallingSnow) != 0) PaintSnow(t.at(train), ss.StepClock);
+    if (HasSnowToPaint(t.at(train))) PaintSnow(t.at(train), ss.StepClock);
     if ((t.at(train).LayerFlags & kLayerEffect) != 0) PaintEffectLayer(t.at(train), ss.StepClock);
     c.MergeDirtyRects();
     c.FlushBlitOps();

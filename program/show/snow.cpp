@@ -167,7 +167,7 @@ void EndSnow(TrainRec& train, std::u16string_view params) {
             train.SnowRate = -train.SnowLevel / (t * 1000);
             train.SnowTarget = 0;
         } else {
-            // The snow falls on at its intensity while the band turns over once.
+            // The snow falls on at its intensity while the band turns over once, then it is off.
             train.SnowRate = 0;
             train.SnowTarget = 0;
             train.SnowStopRows = train.SnowHeight;
@@ -192,30 +192,42 @@ int32_t AdvanceSnow(TrainRec& train, int32_t stepMs) {
     const int32_t rows = train.SnowTime / train.SnowSpeed;
     train.SnowRow = (train.SnowRow + rows) % train.SnowHeight;
     train.SnowTime %= train.SnowSpeed;
-    if (train.SnowStopRows > 0 && --train.SnowStopRows == 0) {
-        if (train.SnowLevel > 0) {
-            // Then no new flakes come: those in the band fall out of it before the snow is
-            // off, so that none is left standing on the screen.
-            train.SnowLevel = 0;
-            train.SnowStopRows = train.SnowHeight;
-        } else {
-            train.Flags &= ~train_flag::kFallingSnow;
-        }
-    }
+    if (train.SnowStopRows > 0 && --train.SnowStopRows == 0) train.Flags &= ~train_flag::kFallingSnow;
     return rows;
+}
+
+bool HasSnowToPaint(const TrainRec& train) {
+    if ((train.Flags & train_flag::kFallingSnow) != 0) return true;
+    const size_t page = std::min<size_t>(showState().PageIndex, 2);
+    return (train.BufferRedraw[page] & kSnowBandRedraw) != 0;
 }
 
 void PaintSnow(TrainRec& train, int32_t stepMs, int32_t yOffset) {
     if (!hasPicture(train) || train.SnowHeight < 1 || train.SnowHeight > train.SnowBufferHeight) return;
     ShowState& ss = showState();
+    const int32_t lastPage = std::min<int32_t>(BookPages(ss), 2);
+    const size_t page = std::min<size_t>(ss.PageIndex, 2);
+    if ((train.Flags & train_flag::kFallingSnow) == 0) {
+        // Off: the band is drawn again from what lies under it, once on each page that still
+        // shows flakes.
+        if ((train.BufferRedraw[page] & kSnowBandRedraw) == 0) return;
+        train.BufferRedraw[page] &= ~kSnowBandRedraw;
+        displayState().Frame.AddDirtyRect(0, yOffset + train.SnowBase, train.Width, train.SnowHeight, 1, 0, 0, 0, 0, 0,
+                                          0, "Snow gone");
+        return;
+    }
     int32_t rows = 0;
     if (ss.StepMode == 0 || ss.StepMoves != 0) rows = AdvanceSnow(train, stepMs);
+    if ((train.Flags & train_flag::kFallingSnow) == 0) {
+        // It has stopped in this step: no page shows its flakes any more, this one first.
+        for (int32_t b = 0; b <= lastPage; ++b) train.BufferRedraw[static_cast<size_t>(b)] |= kSnowBandRedraw;
+        return PaintSnow(train, stepMs, yOffset);
+    }
     if (rows > 0) {
         writeRows(train, rows);
-        for (int32_t b = 0; b <= std::min<int32_t>(BookPages(ss), 2); ++b)
+        for (int32_t b = 0; b <= lastPage; ++b)
             if (b != ss.PageIndex) train.BufferRedraw[static_cast<size_t>(b)] |= kSnowBandRedraw;
     }
-    const size_t page = std::min<size_t>(ss.PageIndex, 2);
     const bool whole = rows > 0 || train.BufferRedraw[page] != 0;
     train.BufferRedraw[page] &= ~kSnowBandRedraw;
 

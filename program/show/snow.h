@@ -15,7 +15,8 @@
 namespace yov {
 
 // BufferRedraw: the page has not yet received the newest rows of falling snow and repaints
-// the whole band.
+// the whole band; once the snow is off, the page still shows flakes and draws the band again
+// without them.
 inline constexpr int32_t kSnowBandRedraw = 0x400;
 
 // "BS", "SNOW", "BEGIN_SNOW": the band ("B,BASE,BOTTOM", "H,HEIGHT,T,TOP"), the fall speed
@@ -23,13 +24,19 @@ inline constexpr int32_t kSnowBandRedraw = 0x400;
 // the time "S,START,STARTTIME" over which it thickens. Makes the snow picture when the band
 // is higher than the one the train has.
 void StartSnow(TrainRec& train, std::u16string_view params);
-// "ES", "ENDSNOW", "STOP_SNOW": thins out over "T" seconds, then the band empties.
+// "ES", "ENDSNOW", "STOP_SNOW": thins out over "T" seconds; with "T" 0 it falls on at its
+// intensity. Either way it is off after the band has turned over once more.
 void EndSnow(TrainRec& train, std::u16string_view params);
 // Advances the intensity and the ring by the step time; the number of new ring rows to write
-// (the first is SnowHeight - SnowRow). Clears the snow flag when the band has emptied.
+// (the first is SnowHeight - SnowRow). Clears the snow flag when the end's count of row steps
+// runs out.
 int32_t AdvanceSnow(TrainRec& train, int32_t stepMs);
+// The snow of the line is to be painted on the page being drawn: it falls, or it has stopped
+// and the page still shows it.
+bool HasSnowToPaint(const TrainRec& train);
 // The frame step's snow of one line: advances it (not in a paused step), writes the new
-// rows and announces the band to the frame compositor for the page being drawn. yOffset is
+// rows and announces the band to the frame compositor for the page being drawn; once the
+// snow is off, the band is drawn again without it on each page that showed it. yOffset is
 // added to every y: a scene's path is painted in its scene's area.
 void PaintSnow(TrainRec& train, int32_t stepMs, int32_t yOffset = 0);
 // Frees the snow picture (the train keeps no snow band).

@@ -180,6 +180,7 @@ LineSection LineSectionOf(int32_t sect) {
     l.Vehicle = r.VehicleHeight;
     l.Below = r.LayerBelow;
     l.Flags = r.Flags & kSectPaintAtSetUp;
+    l.Way = r.Way;
     l.PointText = r.Waypoints;
     l.BgText = r.Background;
     l.BgLine = r.BackgroundOwner;

@@ -30,6 +30,9 @@ namespace {
 
 constexpr int32_t kPatternFlag = 0x40000000;
 constexpr int16_t kTbgSpanFlags = 0x50;
+// The page bits of the bands above the vehicles (wire, support pictures), of the vehicles and
+// below them (the track).
+constexpr int16_t kWholeBand = 0x07;
 
 TrainRec& rec(int32_t train) { return trains().at(train); }
 
@@ -86,6 +89,24 @@ void paintArea(int32_t train, const SectRec& sect) {
     std::u16string tg;
     const int32_t line = rec(train).Line;
     PaintObject(rec(train), way, fg, line, bg, line, tg, 0, points);
+}
+
+// A line its block painted at set-up shows the block's way; a way of the line's own (its "W",
+// or the way its vehicles ask for) takes precedence while its train runs, and the next train
+// without one has the block's way again. The area is painted anew, with the block's layers,
+// only when the way changes.
+void keepWayOfTheRun(int32_t train, const SectRec& sect) {
+    std::u16string own = paramParser().PickWeightedAlternative(paramTable().GetParam(u"W", u""));
+    if (own.empty()) own = vehicleBuild().DefaultW;
+    const std::u16string wanted = own.empty() ? rec(train).BlockWay : own;
+    if (wanted == rec(train).AreaWay) return;
+    std::u16string way = own.empty() ? wanted : expandWay(own);
+    std::u16string fg = sect.Foreground, bg = sect.Background, tg = sect.TempBackground, points = sect.Waypoints;
+    PaintObject(rec(train), way, fg, sect.ForegroundOwner, bg, sect.BackgroundOwner, tg, sect.TempBackgroundOwner,
+                points);
+    // Every band of the area is drawn again, so that rails or a wire the new way lacks go.
+    SetLayerFlags(rec(train), kWholeBand);
+    rec(train).AreaWay = wanted;
 }
 
 // The temporary (or growable) background of the run, its span and its overlap.
@@ -153,7 +174,10 @@ int32_t PlaceTrain(int32_t train, std::u16string_view composition, std::u16strin
     const int32_t picture = BuildTrainPicture(name, allFlagged);
     // The area's layers read their places in the way this unit runs ("@+" and the like).
     rec(train).Direction = start.CurDirection;
-    if (!painted) paintArea(train, sect);
+    if (!painted)
+        paintArea(train, sect);
+    else if ((sect.Flags & sect_flag::kOwnLayers) != 0 && (rec(train).Flags & train_flag::kDependent) == 0)
+        keepWayOfTheRun(train, sect);
     placeTempBackground(train, trainPictures()[picture].Width);
     SplitTrainPicture(rec(train), picture, 1);
 

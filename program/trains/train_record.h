@@ -127,6 +127,10 @@ struct TrainRec {
     std::u16string FgText;
     int32_t TgLine = 0;
     std::u16string TgText;
+    // A line painted at set-up: the way its block gave it, and the way its area shows now
+    // (a train's own way replaces the block's while it runs).
+    std::u16string BlockWay;
+    std::u16string AreaWay;
     std::vector<NamedPosition> NamedPositions;  // 1..NamedCount, element 0 present when allocated
     int32_t NamedCount = 0;
     int32_t NamedAlloc = 0;

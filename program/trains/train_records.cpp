@@ -51,6 +51,18 @@ bool isFull(const std::u16string& text) {
     return t == u"FULL" || t == u"F";
 }
 
+// The block's way, one weighted alternative chosen as a line's "W" is. A text whose choice
+// cannot be read draws no way, logged with the block.
+std::u16string blockWay(const LineSection& sect) {
+    try {
+        return paramParser().PickWeightedAlternative(sect.Way);
+    } catch (const ProgramError& e) {
+        if (e.number() == error_number::kReported) throw;
+        WriteErrorLog(u"The way \"" + sect.Way + u"\" of block " + decimal(sect.Index) + u": " + e.description());
+        return {};
+    }
+}
+
 }  // namespace
 
 void FreeTrainSurface(int32_t& surface, int32_t site) {
@@ -266,10 +278,15 @@ void InitTrainFromSect(int32_t train, const LineSection& sect, int32_t above, in
     const int16_t dir = lineReaders().ParseDirection(sect.DirectionText, 0, 0);
     trains().at(train).Direction = dir;
     if ((sect.Flags & kSectPaintAtSetUp) != 0) {
-        // Its layers and points; no way of its own.
-        std::u16string way, fg = sect.FgText, bg = sect.BgText, tg = sect.TgText, points = sect.PointText;
+        // Its layers, points and way are the block's: its lines run on the block's rails
+        // unless one gives a way of its own (PlaceTrain).
+        const std::u16string chosen = blockWay(sect);
+        std::u16string way = chosen, fg = sect.FgText, bg = sect.BgText, tg = sect.TgText, points = sect.PointText;
         PaintObject(trains().at(train), way, fg, sect.FgLine, bg, sect.BgLine, tg, sect.TgLine, points);
-        trains().at(train).Flags |= train_flag::kAreaPainted;
+        TrainRec& painted = trains().at(train);
+        painted.Flags |= train_flag::kAreaPainted;
+        painted.BlockWay = chosen;
+        painted.AreaWay = chosen;
     }
     InsertActiveTrain(train);
 }

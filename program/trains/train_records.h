@@ -47,6 +47,7 @@ struct LineSection {
     int32_t Vehicle = 0;  // "VH,IMGY,PATH,VEHICLE_HEIGHT"
     int32_t Below = 0;    // "BL,BELOW"
     int32_t Flags = 0;    // 2: its area is painted once at set-up
+    std::u16string Way;   // "W,WAY", as the block has it or inherited it
     std::u16string PointText;
     std::u16string BgText;
     int32_t BgLine = 0;

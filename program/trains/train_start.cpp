@@ -316,9 +316,11 @@ void releaseDrawing(int32_t train) {
     t.State = ts::kReleased;
 }
 
-// A one-shot train whose start failed keeps its band for the restart delay before it goes,
-// so that its block tries its next line there no sooner than a line of its own would be
-// tried again: a block of faulty lines fills the log at that pace, not at every frame.
+// A one-shot train keeps its band for the restart delay before it goes, so that its block
+// starts its next line there no sooner than a line of a line block, a group or a path starts
+// its next train: the band stays empty for that while after every run, also after a run with
+// a stop, which lasts longer than the spacing of the starts. After a failed start a block of
+// faulty lines fills the log at that pace, not at every frame.
 void holdBand(int32_t train) {
     TrainRec& r = rec(train);
     r.Line = 0;
@@ -327,6 +329,14 @@ void holdBand(int32_t train) {
     r.WaitTicks = r.RestartDelay;
     r.Flags |= tf::kRestartA | tf::kRestartB;
     if (runQueue().valid(r.Event)) QueueDueEvent(r.Event);
+}
+
+// A section's own lines (and the root's) run once each; a record that has run its line holds
+// the band once before it goes, and has no line afterwards.
+bool holdsBandAfterRun(int32_t train, int32_t sect) {
+    if (!SectExists(sect) || sectFinishing(sect) || rec(train).Line == 0) return false;
+    const uint8_t kind = sectRec(sect).Type;
+    return kind == sect_type::kSection || kind == sect_type::kRoot;
 }
 
 void finalChoice(int32_t train, int32_t sect, bool failed) {
@@ -339,7 +349,7 @@ void finalChoice(int32_t train, int32_t sect, bool failed) {
         if (runQueue().valid(rec(train).Event)) QueueDueEvent(rec(train).Event);
         return;
     }
-    if (failed && !sectFinishing(sect)) return holdBand(train);
+    if ((failed || holdsBandAfterRun(train, sect)) && !sectFinishing(sect)) return holdBand(train);
     // A group's record and a section line's are the train's own: they end with it.
     if (SectExists(sect) && (sectRec(sect).Type == sect_type::kGroup || sectRec(sect).Type == sect_type::kLine))
         EndSect(sect);
@@ -349,7 +359,10 @@ void finalChoice(int32_t train, int32_t sect, bool failed) {
 void releaseChecks(int32_t train, int32_t sect, bool failed) {
     TrainRec& r = rec(train);
     if ((r.Flags & (tf::kStarted | tf::kDependent)) == 0) return finalChoice(train, sect, failed);
-    if ((r.Flags & tf::kAreaPainted) == 0 || finishing(train, sect)) return releaseDrawing(train);
+    // A one-shot line whose block painted its area keeps it through the hold, as a line of a
+    // line block keeps its area between its trains: the drawing goes after the hold.
+    const bool keepsArea = !finishing(train, sect) || holdsBandAfterRun(train, sect);
+    if ((r.Flags & tf::kAreaPainted) == 0 || !keepsArea) return releaseDrawing(train);
     if ((r.LayerFlags & layer_flag::kTextLayer) != 0) {
         SetLayerFlags(r, layer_flag::kTextLayer);
         r.State = ts::kAwaitTextLayer;

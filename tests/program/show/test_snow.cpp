@@ -65,19 +65,27 @@ TEST(Snow, RowsComeEveryThirdStepAtSixtyMilliseconds) {
     EXPECT_EQ(t.SnowRow, 2);
 }
 
-TEST(Snow, EndingEmptiesTheBandThenSwitchesOff) {
-    for (std::u16string_view params : {u"T=0", u"T=4"}) {
+TEST(Snow, EndingTurnsTheBandOverOnceThenSwitchesOff) {
+    struct Case {
+        std::u16string_view params;
+        int steps;  // of 20 ms until the snow is off
+        float level;
+    };
+    // 10 rows of 60 ms: a row every third step, 31 steps for ten; a thinning of 4 s first.
+    const Case cases[] = {{u"T=0", 31, 0.05f}, {u"T=4", 200 + 30, 0.0f}};
+    for (const Case& c : cases) {
         TrainRec t = Line();
         StartSnow(t, u"S=0;H=10;B=0");
-        EndSnow(t, params);
+        EndSnow(t, c.params);
         int steps = 0;
         while ((t.Flags & train_flag::kFallingSnow) != 0 && steps < 100000) {
             AdvanceSnow(t, 20);
             ++steps;
         }
-        EXPECT_LT(steps, 100000) << std::string(params.begin(), params.end());
-        // Either way no new flakes come at the end: the band has emptied.
-        EXPECT_EQ(t.SnowLevel, 0.0f);
+        const std::string name(c.params.begin(), c.params.end());
+        EXPECT_NEAR(steps, c.steps, 2) << name;
+        // With time 0 the flakes fall at the intensity to the end.
+        EXPECT_FLOAT_EQ(t.SnowLevel, c.level) << name;
     }
 }
 

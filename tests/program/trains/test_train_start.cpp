@@ -431,15 +431,20 @@ TEST_F(TrainStart, AStartedTrainIsReleasedOrWaitsForItsTextLayer) {
     struct Case {
         const char* name;
         int32_t flags;
-        bool finishing;
+        bool finishing;      // the train runs once
+        bool sectFinishing;  // its section is finishing
         uint8_t state;
     };
     const Case cases[] = {
-        {"not started: started again at once", 0, false, 12},
-        {"painted at set-up with a text: the text goes first", tf::kStarted | tf::kAreaPainted, false,
+        {"not started: started again at once", 0, false, false, 12},
+        {"painted at set-up with a text: the text goes first", tf::kStarted | tf::kAreaPainted, false, false,
          ts::kAwaitTextLayer},
-        {"not painted at set-up: released", tf::kStarted, false, ts::kReleased},
-        {"finishing: released", tf::kStarted | tf::kAreaPainted, true, ts::kReleased},
+        {"not painted at set-up: released", tf::kStarted, false, false, ts::kReleased},
+        // It keeps its area while it holds the band for the restart delay.
+        {"a section's own line painted at set-up: the text goes first", tf::kStarted | tf::kAreaPainted, true, false,
+         ts::kAwaitTextLayer},
+        {"a section's own line not painted at set-up: released", tf::kStarted, true, false, ts::kReleased},
+        {"its section finishing: released", tf::kStarted | tf::kAreaPainted, true, true, ts::kReleased},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,6 +456,7 @@ TEST_F(TrainStart, AStartedTrainIsReleasedOrWaitsForItsTextLayer) {
         ASSERT_NE(text, 0);
         rec().Flags |= c.flags;
         if (c.finishing) rec().Flags |= tf::kFinishing;
+        if (c.sectFinishing) sectRec(sect).Flags |= sect_flag::kFinishing;
         rec().State = ts::kRunEnded;
         PickNext(kSimple);
         GenTrain(train, sect);
