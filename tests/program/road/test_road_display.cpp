@@ -106,7 +106,7 @@ TEST_P(ResizedBlocks, EveryBlockGoesOnAfterTheWindowWasResizedElevenTimes) {
     if (road::RunInChild()) return;
     const OrderCase& k = GetParam();
     road::WriteFile("blocks.ttt", BlocksScript(k.seed, k.order));
-    constexpr int kFrames = 1500;
+    constexpr int kFrames = 2000;
     std::map<std::string, int> lastStart;  // block name -> frame of its last train start
     std::map<int32_t, int32_t> shown;      // train record -> its first member picture
     int resizes = 0;
@@ -134,9 +134,10 @@ TEST_P(ResizedBlocks, EveryBlockGoesOnAfterTheWindowWasResizedElevenTimes) {
     });
     EXPECT_EQ(run.log, "");
     EXPECT_EQ(resizes, 11);
-    // The last resize comes at frame 470; a block starts a train every 400 frames or so.
+    // The last resize comes at frame 470; a block starts a train every 400 to 600 frames (the
+    // stopping railcar's line waits 3 s after each run), so each has started one in the last 700.
     for (const char* name : kBlockNames)
-        EXPECT_GT(lastStart[name], kFrames - 500) << name << " started its last train at frame " << lastStart[name];
+        EXPECT_GT(lastStart[name], kFrames - 700) << name << " started its last train at frame " << lastStart[name];
 }
 
 INSTANTIATE_TEST_SUITE_P(RoadDisplay, ResizedBlocks, ::testing::ValuesIn(kOrders),
