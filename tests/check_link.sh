@@ -42,14 +42,13 @@ if [ -n "$unlisted" ]; then
 fi
 
 # One platform in the process: a copy linked into either binary would hold a raster table,
-# a picture pool and a priority class of its own, hidden or not. So neither defines any
-# function or object the platform library defines, except the inline functions of its headers
-# (weak, code only), and neither defines an object of the platform's namespace.
+# a picture pool and a priority class of its own, hidden or not. So neither defines a function
+# or object of the platform's namespace that the platform library defines, nor any object of that
+# namespace (an inline function's static would be a copy too). Left to the compiler: what it
+# emits wherever it is used (weak: inline functions, vtables, type information), which holds no
+# state.
 platform_name=$(basename "$platform")
-# Functions and objects of the platform's namespace that its library defines (with their
-# static locals, guards, vtables and type information), without weak (inline) functions.
-owned=$(nm -D --defined-only "$platform" | awk '$2 ~ /^[TDBRuV]$/ && $3 ~ /^_Z(GV|T[VISHW])?Z?N4plat/ {print $3}' |
-  sort -u)
+owned=$(nm -D --defined-only "$platform" | awk '$2 ~ /^[TDBRu]$/ && $3 ~ /^_Z(GV|T[HW])?Z?N4plat/ {print $3}' | sort -u)
 for binary in "$yov" "$lib"; do
   needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   if ! printf '%s\n' "$needed" | grep -qxF "$platform_name"; then
@@ -62,10 +61,10 @@ for binary in "$yov" "$lib"; do
     fail=1
   fi
   copies=$(nm --defined-only "$binary" | awk '{print $3}' | sort -u | grep -xF "$owned" || true)
-  objects=$(nm -C --defined-only "$binary" | awk '$2 ~ /^[BbDdRrVvu]$/' | grep -E '(^| )(guard variable for )?plat::' || true)
+  objects=$(nm --defined-only "$binary" | awk '$2 ~ /^[BbDdRru]$/ && $3 ~ /^_Z(GV)?Z?N4plat/ {print $3}')
   if [ -n "$copies$objects" ]; then
     echo "FAIL: $binary holds its own copy of the platform:"
-    printf '%s\n' "$copies" "$objects" | grep -v '^$' | sed 's/^/  /'
+    printf '%s\n' "$copies" "$objects" | grep -v '^$' | sort -u | c++filt | sed 's/^/  /'
     fail=1
   fi
 done
