@@ -81,6 +81,7 @@ TEST(OnePlatform, TheEngineReachesEveryProcessWideObjectInThePlatformLibrary) {
         {"fast paths", reinterpret_cast<void*>(&plat::raster::SetFastPathsEnabled)},
         {"priority class", reinterpret_cast<void*>(&plat::SetProcessPriorityClass)},
         {"timer periods", reinterpret_cast<void*>(&plat::TimeBeginPeriod)},
+        {"timer tick source", reinterpret_cast<void*>(&plat::SetTickSourceFactory)},
         {"settings store", reinterpret_cast<void*>(&plat::Registry::current)},
     };
     for (const ProcessWide& c : cases) {
