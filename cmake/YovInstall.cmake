@@ -3,15 +3,16 @@
 # put different files in different places.
 #
 # Everything the program reads lies in one folder, PREFIX/lib/yov: the program finds its
-# engine library, its pictures (data/) and its help pages (doc/) beside itself. PREFIX/bin/yov
-# and the screen-saver daemon's hack are links to it. The daemons' own folders are absolute:
-# they look there whatever the prefix.
+# engine library, its pictures (data/) and its help pages (doc/) beside itself, and both find
+# the platform library there (RUNPATH $ORIGIN). PREFIX/bin/yov and the screen-saver daemon's
+# hack are links to it. The daemons' own folders are absolute: they look there whatever the
+# prefix.
 
 set(YOV_INSTALL_HOME lib/yov)
 
 install(TARGETS yov RUNTIME DESTINATION ${YOV_INSTALL_HOME})
 # A library is read, not run: no execute bits.
-install(TARGETS lumvatek LIBRARY DESTINATION ${YOV_INSTALL_HOME}
+install(TARGETS lumvatek yov_platform LIBRARY DESTINATION ${YOV_INSTALL_HOME}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/builtin ${PROJECT_SOURCE_DIR}/data/demo ${PROJECT_SOURCE_DIR}/data/scenes
         DESTINATION ${YOV_INSTALL_HOME}/data)
@@ -63,6 +64,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Depends: cmake/YovPackageDepends.cmake.in, at packaging time.
 set(YOV_PACKAGE_PROGRAM ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/yov)
 set(YOV_PACKAGE_ENGINE ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/liblumvatek.so)
+set(YOV_PACKAGE_PLATFORM ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libyov_platform.so)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/YovPackageDepends.cmake.in ${CMAKE_BINARY_DIR}/YovPackageDepends.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/YovPackageDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)

@@ -2,7 +2,6 @@
 // brushes, and the DC's colours and modes.
 #include "platform/raster_objects.h"
 #include "platform/picture_pool.h"
-#include "platform/raster_share.h"
 
 #include <atomic>
 #include <cstdint>
@@ -111,23 +110,13 @@ private:
     std::deque<std::uint32_t> free_;  // oldest first, so a freed id is reused as late as possible
 };
 
-Table& OwnTableInstance() {
-    static Table table;
-    return table;
-}
-
-// Set when this copy of the raster draws with another copy's objects (raster_share.h).
-std::atomic<Table*> g_usedTable{nullptr};
-
+// The process's one table: the program and the engine library share this library. Never
+// destroyed: the engine's process-detach handler and other statics delete their objects at exit,
+// possibly after a destructor of the table would have run.
 Table& GetTable() {
-    Table* used = g_usedTable.load(std::memory_order_acquire);
-    return used != nullptr ? *used : OwnTableInstance();
+    static auto* table = new Table;
+    return *table;
 }
-
-// Changes whenever the objects' layout does, so two differently built copies never mix.
-constexpr std::uint32_t kTableLayout =
-    0x52540000u ^ static_cast<std::uint32_t>(sizeof(Table) << 8) ^ static_cast<std::uint32_t>(sizeof(Slot)) ^
-    static_cast<std::uint32_t>(sizeof(BitmapObject) << 4) ^ static_cast<std::uint32_t>(sizeof(DcObject) << 12);
 
 std::shared_ptr<BrushObject> SolidBrushObject(COLORREF c) {
     auto brush = std::make_shared<BrushObject>();
@@ -397,17 +386,6 @@ std::shared_ptr<const BrushObject> LookupBrush(HBRUSH brush) {
         return nullptr;
     }
     return s->brush;
-}
-
-SharedTableRef OwnTable() { return SharedTableRef{&OwnTableInstance(), kTableLayout}; }
-
-bool UseTable(SharedTableRef ref) {
-    if (ref.table != nullptr && ref.layout != kTableLayout) {
-        return false;
-    }
-    Table* table = static_cast<Table*>(ref.table);
-    g_usedTable.store(table == &OwnTableInstance() ? nullptr : table, std::memory_order_release);
-    return true;
 }
 
 }  // namespace plat::raster

@@ -23,10 +23,11 @@ before=$(listing "$root")
 
 DESTDIR="$root" PREFIX=/usr/local YOV_BUILD="$build" bash "$src/tools/install-screensaver.sh" >/dev/null
 home=usr/local/lib/yov
-for f in $home/yov $home/liblumvatek.so $home/data/builtin/bitmap304.gif $home/data/builtin/preview_rail.gif \
-         $home/data/demo/demo.ttt $home/data/scenes/main_line.ttt $home/data/scenes/parts/compositions.ttt \
-         $home/data/scenes/scenes.stk $home/doc/timtabe.htm usr/local/share/man/man1/yov.1.gz \
-         usr/share/xscreensaver/config/yov.xml usr/share/applications/screensavers/yov.desktop; do
+for f in $home/yov $home/liblumvatek.so $home/libyov_platform.so $home/data/builtin/bitmap304.gif \
+         $home/data/builtin/preview_rail.gif $home/data/demo/demo.ttt $home/data/scenes/main_line.ttt \
+         $home/data/scenes/parts/compositions.ttt $home/data/scenes/scenes.stk $home/doc/timtabe.htm \
+         usr/local/share/man/man1/yov.1.gz usr/share/xscreensaver/config/yov.xml \
+         usr/share/applications/screensavers/yov.desktop; do
   [ -f "$root/$f" ] || say "$f is not installed"
 done
 # The links lead to the installed program, inside the tree they are in.

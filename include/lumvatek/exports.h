@@ -164,8 +164,6 @@ using LvIndirProc = int32_t (*)(int32_t value) noexcept;
   X(LvResult, StopMMTimer, (), ()) \
   /* the screen side of batches (include/lumvatek/blit.h); null: none */ \
   X(LvResult, SetPresenter, (const LvPresenter* presenter), (presenter)) \
-  /* draw with the raster object table of the program (called once the library is loaded) */ \
-  X(LvResult, ShareRaster, (void* table, uint32_t layout), (table, layout)) \
   \
   /* buffers and visibility */ \
   /* stripCounts and widths may be null */ \
