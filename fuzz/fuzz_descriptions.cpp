@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/descriptions.h"
 #include "program/core/windows/msgbox.h"
 #include "tests/program/answering_msgbox.h"

@@ -19,7 +19,7 @@
 #include "program/core/binding/engine_events.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup_tables.h"
 #include "program/core/texts/descriptions.h"
 #include "program/core/texts/lang_texts.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "program/core/binding/engine_events.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/utilities.h"
 

@@ -8,7 +8,7 @@
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/params/param_table.h"

@@ -5,7 +5,7 @@
 
 #include "program/core/binding/engine_binding.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/descriptions.h"
 #include "program/core/texts/lang_texts.h"
@@ -15,7 +15,7 @@
 #include "program/core/windows/mouse_tracking.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/windows/utilities.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/window_parts.h"
 #include "program/stock/stock_input.h"
 #include "program/stock/stock_options.h"
 #include "program/stock/stock_search.h"

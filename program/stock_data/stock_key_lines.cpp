@@ -13,7 +13,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/params/param_expr.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"

@@ -9,7 +9,7 @@
 #include "program/core/params/param_expr.h"
 #include "program/core/pictures/canvas_hooks.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/descriptions.h"
 #include "program/core/params/param_table.h"
 #include "program/trains/section_table.h"

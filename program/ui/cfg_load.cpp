@@ -19,7 +19,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/settings/window_placement.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/localize.h"
 #include "program/core/texts/number_text.h"

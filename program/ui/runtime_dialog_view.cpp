@@ -14,7 +14,7 @@
 #include "program/core/settings/settings.h"
 #include "program/core/settings/split_file_path.h"
 #include "program/core/settings/window_placement.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/localize.h"
 #include "program/core/texts/qt_text.h"

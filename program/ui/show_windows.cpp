@@ -21,7 +21,7 @@
 #include "program/show_data/show_font.h"
 #include "program/core/settings/window_placement.h"
 #include "program/core/startup/foreign_window_mode.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/localize.h"
 #include "program/core/windows/key_command.h"
 #include "program/show/display_start.h"

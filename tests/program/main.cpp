@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "fresh_program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/show/frame_step.h"
 #include "program/trains/train_records.h"
 #include "program/ui/window_ops_qt.h"

@@ -12,7 +12,7 @@
 #include "core_fixture.h"
 #include "stock_load_pumps.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup_tables.h"
 #include "program/core/params/param_table.h"
 #include "program/stock_data/stock_loading.h"

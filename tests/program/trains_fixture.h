@@ -14,7 +14,7 @@
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_hooks.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/show_state.h"
 #include "program/show_data/display_state.h"
 #include "program/trains/area_templates.h"

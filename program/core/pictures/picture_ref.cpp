@@ -15,9 +15,9 @@
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/script_place.h"
-#include "program/core/startup/program_resources.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_resources.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 
 namespace yov {
 

@@ -16,7 +16,7 @@
 #include "program/core/texts/localize.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/settings/settings.h"
 
 namespace yov {

@@ -11,7 +11,7 @@
 
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/settings/window_placement.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/descriptions.h"
 #include "program/core/windows/context_help.h"

@@ -12,15 +12,15 @@
 #include "program/core/texts/lang_texts.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/terminate_signal.h"
 #include "program/core/windows/progress.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/settings/split_file_path.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
-#include "program/core/windows/window_parts.h"
-#include "program/core/windows/window_system.h"
+#include "program/core/state/window_parts.h"
+#include "program/core/state/window_system.h"
 
 namespace yov {
 

@@ -21,13 +21,13 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_calls.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/startup/terminate_signal.h"
-#include "program/core/startup/upper_calls.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/upper_calls.h"
+#include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/window_parts.h"
 #include "program/core/settings/window_placement.h"
 
 namespace yov {

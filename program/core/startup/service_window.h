@@ -16,7 +16,7 @@
 #include <string>
 
 #include "lumvatek/exports.h"
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 
 namespace yov {
 

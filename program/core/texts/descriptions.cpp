@@ -10,7 +10,7 @@
 #include "program/core/startup/main_module.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 
 namespace yov {

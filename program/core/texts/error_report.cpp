@@ -8,7 +8,7 @@
 #include "program/core/texts/script_place.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace yov {
 

@@ -1,6 +1,6 @@
 #include "program/core/windows/window_dispatch.h"
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 
 namespace yov {

@@ -15,7 +15,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_events.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show/display_start.h"
 #include "program/show_data/display_state.h"
 #include "stepped_clock.h"

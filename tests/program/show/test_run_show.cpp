@@ -19,7 +19,7 @@
 #include "program/core/pictures/picture_ref.h"
 #include "program/core/settings/window_placement.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/program_error.h"
 #include "program/show/frame_step.h"

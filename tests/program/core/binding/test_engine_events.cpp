@@ -11,7 +11,7 @@
 #include "program/core/binding/engine_events.h"
 #include "program/core/windows/form_members.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "modal_driver.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/terminate_signal.h"
 #include "program/core/windows/input_box.h"

@@ -18,7 +18,7 @@
 #include "program/core/windows/modal.h"
 #include "program/core/windows/msgbox_frm.h"
 #include "program/core/windows/msgbox_layout.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 
 namespace {
 

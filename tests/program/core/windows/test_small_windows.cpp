@@ -20,7 +20,7 @@
 #include "program/core/windows/progress.h"
 #include "program/core/windows/splash_frm.h"
 #include "program/core/windows/tip_frm.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace {
 
