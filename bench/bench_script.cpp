@@ -16,7 +16,7 @@
 
 #include "platform/codepage.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/binding/engine_text.h"
 #include "program/core/state/installed.h"
 #include "program/core/state/program_state.h"

@@ -16,7 +16,7 @@
 #include "program/core/pictures/picture_ref.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/state/upper_calls.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace picref_test {
 

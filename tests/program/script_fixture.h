@@ -15,7 +15,7 @@
 #include "program/core/state/installed.h"
 #include "program/scene/script_reader.h"
 #include "program/scene/script_reader_calls.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace script_test {
 

@@ -19,7 +19,7 @@
 #include "program/stock/stock_search.h"
 #include "stock_load_pumps.h"
 #include "stock_window_fixture.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace stock_browser_test {
 

@@ -17,7 +17,7 @@
 #include "program/core/params/param_table.h"
 #include "program/stock_data/stock_loading.h"
 #include "program/stock_data/stock_state.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace stock_load_test {
 

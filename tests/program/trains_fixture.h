@@ -19,7 +19,7 @@
 #include "program/show_data/display_state.h"
 #include "program/trains/area_templates.h"
 #include "program/trains/line_area.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace trains_test {
 

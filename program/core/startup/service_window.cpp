@@ -14,7 +14,7 @@
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/windows/form_members.h"
 #include "program/core/texts/lang_texts.h"

@@ -16,7 +16,7 @@
 #include "program/core/windows/context_help.h"
 #include "program/core/startup/command_line.h"
 #include "program/core/startup/foreign_window_mode.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/startup/instance_control.h"
 #include "program/core/binding/engine_calls.h"

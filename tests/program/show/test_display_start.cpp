@@ -13,7 +13,7 @@
 #include "core_fixture.h"
 #include "platform/priority.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/settings/settings.h"
 #include "program/core/state/program_state.h"
 #include "program/show/display_start.h"

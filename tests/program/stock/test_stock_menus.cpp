@@ -23,7 +23,7 @@
 #include "program/core/binding/engine.h"
 #include "program/stock/stock_windows_state.h"
 #include "program/ui/window_ops_qt.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace {
 

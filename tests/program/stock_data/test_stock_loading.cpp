@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "program/core/binding/engine_binding.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/texts/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/state/startup_parts.h"

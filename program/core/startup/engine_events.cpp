@@ -1,4 +1,4 @@
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 #include <QCoreApplication>
 
