@@ -10,7 +10,7 @@
 #include "program/core/startup/main_module.h"
 #include "program/core/state/program_state.h"
 #include "program/core/pictures/anim_pools.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/scene/script_reader.h"
 #include "program/show/desc_menus.h"
 #include "program/show_data/display_state.h"

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/state/program_resources.h"
 #include "program/core/startup/service_window.h"

@@ -22,7 +22,7 @@
 #include <initializer_list>
 
 #include "program/core/texts/qt_text.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/localize.h"

@@ -17,7 +17,7 @@
 #include "platform/text.h"
 #include "program/core/texts/qt_text.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/startup/main_module.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"

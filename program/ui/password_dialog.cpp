@@ -12,7 +12,7 @@
 #include <array>
 
 #include "program/core/settings/settings.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/localize.h"

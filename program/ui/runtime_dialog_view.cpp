@@ -13,7 +13,7 @@
 #include "platform/codepage.h"
 #include "program/core/settings/settings.h"
 #include "program/core/settings/split_file_path.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/localize.h"

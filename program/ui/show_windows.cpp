@@ -19,7 +19,7 @@
 #include "program/core/texts/qt_text.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/show_data/show_font.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/startup/foreign_window_mode.h"
 #include "program/core/state/program_state.h"
 #include "program/core/texts/localize.h"

@@ -8,7 +8,7 @@
 
 #include "lumvatek/shared.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/qt_text.h"

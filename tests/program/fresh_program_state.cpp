@@ -13,7 +13,7 @@
 #include "program/core/pictures/canvas_hooks.h"
 #include "program/core/pictures/picture_ref.h"
 #include "program/core/windows/folder_chooser.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/state/startup_parts.h"

@@ -6,7 +6,7 @@
 #include "program/core/windows/msgbox.h"
 #include "program/core/state/program_state.h"
 #include "program/core/state/upper_calls.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/number_text.h"
 

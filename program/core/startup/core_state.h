@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "program/core/pictures/anim_pools.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/descriptions.h"

@@ -28,7 +28,7 @@
 #include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
 #include "program/core/state/window_parts.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 
 namespace yov {
 

@@ -17,7 +17,7 @@
 #include "show_fixture.h"
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/picture_ref.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/settings/settings.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"

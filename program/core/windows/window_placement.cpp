@@ -1,4 +1,4 @@
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 
 #include <QGuiApplication>
 #include <QRect>
