@@ -12,7 +12,7 @@
 #include <string>
 
 #include "program/core/state/program_state.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/windows/msgbox.h"
 #include "tests/program/answering_msgbox.h"
 #include "scratch_folder.h"

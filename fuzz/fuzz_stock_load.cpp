@@ -21,7 +21,7 @@
 #include "program/core/startup/main_module.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/startup_tables.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/windows/msgbox.h"
 #include "tests/program/answering_msgbox.h"

@@ -7,7 +7,7 @@
 #include "program/core/settings/settings.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"

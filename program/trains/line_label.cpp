@@ -10,7 +10,7 @@
 #include "program/core/pictures/canvas_hooks.h"
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/state/program_state.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/params/param_table.h"
 #include "program/trains/section_table.h"
 #include "program/show_data/show_state.h"

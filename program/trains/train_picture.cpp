@@ -15,7 +15,7 @@
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/state/program_state.h"
 #include "program/core/state/upper_calls.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"

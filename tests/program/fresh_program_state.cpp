@@ -18,7 +18,7 @@
 #include "program/core/startup/service_window.h"
 #include "program/core/state/startup_parts.h"
 #include "program/core/state/upper_calls.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/script_place.h"
 #include "program/core/windows/context_help.h"
 #include "program/core/windows/mouse_tracking.h"

@@ -13,7 +13,7 @@
 #include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/windows/context_help.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/mouse_tracking.h"

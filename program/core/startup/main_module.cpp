@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_text.h"

@@ -12,7 +12,7 @@
 
 #include "program/core/binding/engine_binding.h"
 #include "program/core/startup/engine_events.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/state/startup_parts.h"
 #include "program/stock_data/stock_key_lines.h"

@@ -28,7 +28,7 @@
 #include "program/core/settings/settings.h"
 #include "program/core/startup/main_module.h"
 #include "program/core/state/program_state.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/windows/file_dialog.h"
 #include "program/dialogs/cfg_state.h"
 #include "program/scene/script_reader.h"

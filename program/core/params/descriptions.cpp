@@ -1,4 +1,4 @@
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 
 #include <algorithm>
 #include <optional>
