@@ -12,7 +12,7 @@
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/qt_text.h"
-#include "program/core/texts/text_files.h"
+#include "program/core/settings/text_files.h"
 #include "program/core/windows/file_dialog.h"
 #include "program/core/windows/form_members.h"
 #include "program/core/windows/key_command.h"

@@ -1,4 +1,4 @@
-#include "program/core/texts/text_files.h"
+#include "program/core/settings/text_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
