@@ -9,7 +9,7 @@
 #include "platform/text.h"
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas.h"
-#include "program/core/startup/main_module.h"
+#include "program/core/binding/stock_index.h"
 #include "program/core/state/program_state.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"

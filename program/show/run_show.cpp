@@ -14,7 +14,7 @@
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/pictures/picture_ref.h"
 #include "program/core/windows/window_placement.h"
-#include "program/core/startup/main_module.h"
+#include "program/core/binding/stock_index.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/foreign_window_mode.h"

@@ -23,6 +23,7 @@
 #include "program/stock/stock_options.h"
 #include "program/stock/tool_tip.h"
 #include "program/stock/window_support.h"
+#include "program/core/pictures/picture_cache.h"
 
 namespace yov {
 

@@ -12,7 +12,7 @@
 #include "platform/text.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/params/param_expr.h"
-#include "program/core/startup/main_module.h"
+#include "program/core/binding/stock_index.h"
 #include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"

@@ -37,6 +37,7 @@
 #include "program/stock/window_support.h"
 #include "program/ui/cfg_frm.h"
 #include "program/ui/stock_frm.h"
+#include "program/core/pictures/picture_cache.h"
 
 namespace yov {
 

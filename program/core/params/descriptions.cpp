@@ -7,7 +7,7 @@
 #include "program/core/params/param_expr.h"
 #include "program/core/settings/split_file_path.h"
 #include "program/core/params/param_table.h"
-#include "program/core/startup/main_module.h"
+#include "program/core/binding/stock_index.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/state/program_state.h"

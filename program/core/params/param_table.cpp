@@ -305,4 +305,12 @@ void ParamTable::ClearItems() {
     BlockCount = 0;
 }
 
+void GetLanguageNames(std::vector<std::u16string>& names) {
+    const ProgramState& st = programState();
+    const int32_t count = std::clamp(st.Shared.LanguageCount, 0, kLanguageSlots - 1);
+    names.assign(static_cast<size_t>(count) + 1, std::u16string());
+    for (int32_t i = 0; i <= count && i < st.Arrays.Languages.length(); ++i)
+        names[static_cast<size_t>(i)] = paramTable().GetParam(st.Arrays.Languages[i].Code, u"");
+}
+
 }  // namespace yov

@@ -11,7 +11,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_calls.h"
 #include "program/core/settings/split_file_path.h"
-#include "program/core/startup/main_module.h"
+#include "program/core/binding/stock_index.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/script_place.h"

@@ -29,6 +29,7 @@
 #include "program/core/windows/window_dispatch.h"
 #include "program/core/state/window_parts.h"
 #include "program/core/windows/window_placement.h"
+#include "program/core/pictures/picture_cache.h"
 
 namespace yov {
 

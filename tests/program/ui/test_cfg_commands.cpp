@@ -26,7 +26,7 @@
 #include "platform/text.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/main_module.h"
+#include "program/core/binding/stock_index.h"
 #include "program/core/state/program_state.h"
 #include "program/core/params/descriptions.h"
 #include "program/core/windows/file_dialog.h"

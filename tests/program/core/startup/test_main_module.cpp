@@ -12,6 +12,8 @@
 #include "program/core/startup/service_window.h"
 #include "program/core/state/show_parts.h"
 #include "program/core/state/window_parts.h"
+#include "program/core/pictures/picture_cache.h"
+#include "program/core/binding/stock_index.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
 
