@@ -26,7 +26,7 @@
 #include "program/core/windows/text_drop.h"
 #include "program/core/windows/file_dialog.h"
 #include "program/core/windows/form_icons.h"
-#include "program/core/windows/utilities.h"
+#include "program/core/texts/access_marks.h"
 #include "program/dialogs/cfg_settings.h"
 #include "program/dialogs/cfg_state.h"
 #include "program/dialogs/display_modes.h"

@@ -8,7 +8,7 @@
 #include "program/core/binding/engine_calls.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/state/program_state.h"
-#include "program/core/windows/utilities.h"
+#include "program/core/texts/access_marks.h"
 
 namespace yov {
 
