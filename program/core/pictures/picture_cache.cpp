@@ -7,7 +7,7 @@
 #include "program/core/state/program_state.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/windows/msgbox.h"
+#include "program/core/texts/message_box.h"
 #include "program/core/windows/progress.h"
 
 namespace yov {

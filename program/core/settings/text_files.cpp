@@ -15,7 +15,7 @@
 #include "platform/text.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
-#include "program/core/windows/msgbox.h"
+#include "program/core/texts/message_box.h"
 #include "program/core/state/program_state.h"
 #include "program/core/settings/split_file_path.h"
 

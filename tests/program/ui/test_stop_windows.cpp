@@ -128,7 +128,7 @@ protected:
     }
 
     program_test::RecordedProcessEnds ends_;
-    yov::FreshInstall<yov::MsgBox> realBoxes_;  // the stop must reach the box's own loop
+    program_test::WindowMsgBoxes realBoxes_;  // the stop must reach the box's own loop
     yov_test::ModalWatchdog watchdog_;
 };
 

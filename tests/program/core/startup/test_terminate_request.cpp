@@ -77,7 +77,7 @@ protected:
         StartupTest::TearDown();
     }
     yov_test::ModalWatchdog watchdog_;
-    yov::FreshInstall<yov::MsgBox> realBoxes_;  // the request must reach the box's own loop
+    program_test::WindowMsgBoxes realBoxes_;  // the request must reach the box's own loop
 };
 
 TEST_F(TerminateRequest, EndsTheLoopItArrivesInAndEveryLoopBelowIt) {

@@ -95,7 +95,7 @@ protected:
         QTest::keyClick(target, key, mods);
     }
     yov_test::ModalWatchdog watchdog_;
-    yov::FreshInstall<yov::MsgBox> realBoxes_;
+    program_test::WindowMsgBoxes realBoxes_;
 };
 
 struct KeyAnswerCase {
