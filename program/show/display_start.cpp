@@ -11,7 +11,7 @@
 #include "program/core/settings/settings.h"
 #include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
-#include "program/core/startup/service_window.h"
+#include "program/core/pictures/canvas_buffers.h"
 #include "program/core/startup/startup.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/number_text.h"

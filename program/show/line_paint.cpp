@@ -6,7 +6,6 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/state/program_state.h"
-#include "program/core/startup/service_window.h"
 #include "program/scene/picture_slot.h"
 #include "program/show_data/display_state.h"
 #include "program/show/frame_paint.h"

@@ -6,7 +6,6 @@
 #include "platform/raster.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/canvas_buffers.h"
-#include "program/core/startup/service_window.h"
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"

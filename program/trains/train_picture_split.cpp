@@ -9,7 +9,6 @@
 #include "program/core/pictures/canvas_copy.h"
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/state/program_state.h"
-#include "program/core/startup/service_window.h"
 #include "program/core/state/upper_calls.h"
 #include "program/core/texts/program_error.h"
 #include "program/scene/picture_slot.h"

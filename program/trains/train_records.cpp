@@ -8,7 +8,6 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/startup/service_window.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/number_text.h"

@@ -82,6 +82,11 @@ void FreeDrawBuffer(LvHandle& buffer) {
     buffer = 0;
 }
 
+int32_t FreeSurface(LvHandle surface, int32_t /*code*/) {
+    lv::DeleteSurface(&surface);
+    return 0;
+}
+
 void ForgetBufferClasses() { g_classesHanded = false; }
 
 }  // namespace yov

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "lumvatek/event_codes.h"
+#include "program/core/state/help_files.h"
 
 class QUrl;
 class QWidget;
@@ -45,14 +46,6 @@ inline constexpr int32_t kKeyAltF1 = 1136;
 // Topics of the fixed help commands.
 inline constexpr int32_t kContentsTopic = 10000;
 inline constexpr int32_t kMenuTopicBase = 100000;
-
-struct HelpFiles {
-    // The program's help file (a documentation page), chosen at start-up, by the language
-    // or by command 4544; empty when none was found. The documentation page of command
-    // 4112 is the program state's DocFile.
-    std::u16string HelpFile;
-};
-HelpFiles& helpFiles();
 
 // A help file was found or chosen (once set, the help file is never emptied again).
 inline bool HelpAvailable() { return !helpFiles().HelpFile.empty(); }

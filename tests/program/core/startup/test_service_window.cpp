@@ -15,6 +15,7 @@
 #include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
 #include "program/core/state/window_parts.h"
+#include "program/core/pictures/canvas_buffers.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
 #include "upper_calls_recorder.h"

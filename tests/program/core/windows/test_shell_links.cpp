@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "program/core/startup/core_state.h"
+#include "program/core/state/core_state.h"
 #include "program/core/windows/context_help.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/state/program_state.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "modal_driver.h"
-#include "program/core/startup/core_state.h"
+#include "program/core/state/core_state.h"
 #include "program/core/windows/folder_chooser.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/mouse_tracking.h"
