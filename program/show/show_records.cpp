@@ -11,13 +11,12 @@ void FreshShowRecords::point(const InUse& use) {
     show_records_detail::currentSections = use.sections;
 }
 
-FreshShowRecords::FreshShowRecords()
-    : records_(std::make_unique<ShowRecords>()), previous_{show_records_detail::currentShow,
-                                                           show_records_detail::currentDisplay,
-                                                           show_records_detail::currentQueue,
-                                                           show_records_detail::currentTrains,
-                                                           show_records_detail::currentWheel,
-                                                           show_records_detail::currentSections} {
+FreshShowRecords::InUse FreshShowRecords::inUse() {
+    namespace d = show_records_detail;
+    return {d::currentShow, d::currentDisplay, d::currentQueue, d::currentTrains, d::currentWheel, d::currentSections};
+}
+
+FreshShowRecords::FreshShowRecords() : records_(std::make_unique<ShowRecords>()), previous_(inUse()) {
     point({&records_->Show, &records_->Show.Display, &records_->Queue, &records_->Trains, &records_->Wheel,
            &records_->Sections});
 }

@@ -44,6 +44,7 @@ private:
         AnimWheelState* wheel;
         SectTableState* sections;
     };
+    static InUse inUse();
     static void point(const InUse& use);
 
     std::unique_ptr<ShowRecords> records_;
