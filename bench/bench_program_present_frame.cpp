@@ -27,7 +27,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/number_text.h"
 #include "program/show_data/display_state.h"
 #include "program/show/frame_step.h"

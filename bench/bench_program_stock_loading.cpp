@@ -13,7 +13,7 @@
 #include "lumvatek/shared.h"
 #include "platform/codepage.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup_tables.h"
 #include "program/core/windows/progress.h"
 #include "program/core/params/param_table.h"

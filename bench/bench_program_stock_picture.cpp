@@ -13,7 +13,7 @@
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/picture_ref.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/scene/picture_slot.h"
 #include "program/scene/stock_picture.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup_tables.h"
 #include "program/core/windows/progress.h"
 #include "program/core/params/param_table.h"

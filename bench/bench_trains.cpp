@@ -12,7 +12,7 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/params/param_table.h"
 #include "program/show_data/show_state.h"
 #include "program/trains/train_records.h"

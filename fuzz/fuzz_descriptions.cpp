@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "program/core/startup/program_state.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/state/program_state.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/windows/msgbox.h"
 #include "tests/program/answering_msgbox.h"
 #include "scratch_folder.h"

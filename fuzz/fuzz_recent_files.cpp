@@ -12,7 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/stock/recent_files.h"
 #include "scratch_folder.h"
 

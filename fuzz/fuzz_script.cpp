@@ -15,9 +15,9 @@
 
 #include "platform/codepage.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/binding/engine_events.h"
-#include "program/core/startup/installed.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/startup/engine_events.h"
+#include "program/core/state/installed.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/msgbox.h"
 #include "program/scene/script_reader.h"
 #include "program/scene/script_reader_calls.h"

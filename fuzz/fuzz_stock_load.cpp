@@ -16,12 +16,12 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup_tables.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/windows/msgbox.h"
 #include "tests/program/answering_msgbox.h"

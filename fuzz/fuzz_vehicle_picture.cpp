@@ -21,7 +21,7 @@
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/pictures/picture_ref.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/msgbox.h"
 #include "tests/program/answering_msgbox.h"

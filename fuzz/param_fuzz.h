@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "program/core/binding/engine_events.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/startup/engine_events.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/utilities.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/text.h"
 #include "program/core/startup/command_line.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup.h"
 #include "program/core/startup/terminate_signal.h"
 #include "program/core/startup/usage.h"

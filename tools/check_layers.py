@@ -7,20 +7,29 @@
 
 The order, lowest first (doc/architecture.md, "Layers of the program", says why):
 
-    core        program/core and its folders
-    stock_data  program/stock_data: stock files read into the stock tables
-    scene       program/scene: script reading, vehicle pictures, picture slots
-    show_data   program/show_data: the records of a running show that the trains fill and read
-    trains      program/trains: train generation, lines, train records
-    show        program/show: the running show
-    windows     program/stock (the stock browser's windows) and program/dialogs, peers
-    ui          program/ui: the Qt glue
-    main        program/main.cpp
+    core/state     program/core/state: the program's state records and the interfaces the core
+                   declares for the layers above it
+    core/binding   program/core/binding: the engine bound by name, its calls, the stock index
+    core/texts     program/core/texts: texts by key, languages, errors, the error log and report
+    core/settings  program/core/settings: settings, file paths, text files
+    core/windows   program/core/windows: the core's small windows, window placement, help
+    core/pictures  program/core/pictures: picture references, canvases, picture-part pools
+    core/params    program/core/params: parameter expressions, the parameter table, descriptions
+    core/startup   program/core/startup: start-up, the main module, the service window, shutdown
+    stock_data     program/stock_data: stock files read into the stock tables
+    scene          program/scene: script reading, vehicle pictures, picture slots
+    show_data      program/show_data: the records of a running show that the trains fill and read
+    trains         program/trains: train generation, lines, train records
+    show           program/show: the running show
+    windows        program/stock (the stock browser's windows) and program/dialogs, peers
+    ui             program/ui: the Qt glue
+    main           program/main.cpp
 
-A folder includes its own headers and those of the folders below it. The two folders of the
-windows layer do not include each other. Besides program/, the program includes only
-platform/ and the engine's public headers (include/lumvatek/): the engine itself it binds by
-name at run time.
+A folder includes its own headers and those of the folders below it: each folder of the core is
+a layer of its own, and the folders of program/ outside the core stand above all of them. The
+two folders of the windows layer do not include each other. Besides program/, the program
+includes only platform/ and the engine's public headers (include/lumvatek/): the engine itself
+it binds by name at run time.
 
 Until the program holds the order, the includes that break it today are listed in
 tools/known_upward_includes.txt (one "file -> header" a line) and accepted. The list only
@@ -38,7 +47,14 @@ KNOWN_NAME = "tools/known_upward_includes.txt"
 
 # (folder or file under the project root, layer name); the longest match names a file's folder.
 FOLDERS = [
-    ("program/core", "core"),
+    ("program/core/state", "core/state"),
+    ("program/core/binding", "core/binding"),
+    ("program/core/texts", "core/texts"),
+    ("program/core/settings", "core/settings"),
+    ("program/core/windows", "core/windows"),
+    ("program/core/pictures", "core/pictures"),
+    ("program/core/params", "core/params"),
+    ("program/core/startup", "core/startup"),
     ("program/stock_data", "stock_data"),
     ("program/scene", "scene"),
     ("program/show_data", "show_data"),
@@ -49,7 +65,8 @@ FOLDERS = [
     ("program/ui", "ui"),
     ("program/main.cpp", "main"),
 ]
-LAYERS = ["core", "stock_data", "scene", "show_data", "trains", "show", "windows", "ui", "main"]
+LAYERS = ["core/state", "core/binding", "core/texts", "core/settings", "core/windows", "core/pictures", "core/params",
+          "core/startup", "stock_data", "scene", "show_data", "trains", "show", "windows", "ui", "main"]
 # What program/ may include from outside itself.
 OUTSIDE = ("platform/", "lumvatek/")
 
@@ -77,6 +94,8 @@ def rule_broken(source, header):
             return None
         return "program/ includes only program/, platform/ and the engine's public headers (lumvatek/)"
     src_folder, hdr_folder = folder_of(source), folder_of(header)
+    if src_folder is None:
+        return f"{source} lies in no folder of the layer order"
     if hdr_folder is None:
         return f"{header} lies in no folder of the layer order"
     if src_folder == hdr_folder:
@@ -159,7 +178,7 @@ def main(argv=None):
         stale = []
 
     if args.table:
-        pairs = collections.Counter((folder_of(src), folder_of(hdr) or hdr) for src, _n, hdr, _r in broken)
+        pairs = collections.Counter((folder_of(src) or src, folder_of(hdr) or hdr) for src, _n, hdr, _r in broken)
         print("against the order, per folder pair:")
         for (src, hdr), count in sorted(pairs.items()):
             print(f"  {src:20} -> {hdr:20} {count:3}")

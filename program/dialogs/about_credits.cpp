@@ -4,7 +4,7 @@
 
 #include "lumvatek/shared.h"
 #include "platform/text.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 
 namespace yov {
 

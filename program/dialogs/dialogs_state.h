@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "program/dialogs/cfg_state.h"
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 #include "program/dialogs/runtime_dialog.h"
 
 namespace yov {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/number_text.h"
 
 namespace yov {

@@ -11,7 +11,7 @@
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/windows/msgbox.h"
-#include "program/core/windows/utilities.h"
+#include "program/core/texts/access_marks.h"
 #include "program/scene/scene_records.h"
 
 namespace yov {

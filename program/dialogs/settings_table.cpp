@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "program/core/settings/desktop_mode_setting.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/dialogs/cfg_state.h"
 
 namespace yov {

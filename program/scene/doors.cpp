@@ -19,7 +19,7 @@
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/params/param_expr.h"
 #include "program/core/pictures/picture_ref.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/scene/anim_frames.h"

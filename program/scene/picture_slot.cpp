@@ -8,9 +8,8 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_hooks.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/service_window.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/error_report.h"
 #include "platform/raster.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 
 namespace yov {
 

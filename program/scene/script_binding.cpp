@@ -5,14 +5,15 @@
 
 #include "lumvatek/shared.h"
 #include "program/core/params/param_expr.h"
-#include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/binding/stock_index.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/program_error.h"
 #include "program/scene/script_reader.h"
 #include "program/scene/script_reader_calls.h"
 #include "program/stock_data/stock_loading.h"
+#include "program/core/pictures/picture_cache.h"
 
 namespace yov {
 namespace {

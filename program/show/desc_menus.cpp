@@ -6,9 +6,9 @@
 #include "platform/codepage.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/lang_texts.h"
-#include "program/core/windows/utilities.h"
+#include "program/core/texts/access_marks.h"
 #include "program/show/show_input.h"
 
 namespace yov {

@@ -4,7 +4,7 @@
 
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/anim_pools.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/display_state.h"
 #include "program/show/line_paint.h"
 #include "program/show/lying_snow.h"

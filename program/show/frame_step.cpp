@@ -5,7 +5,7 @@
 #include <string>
 
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/number_text.h"
@@ -15,7 +15,7 @@
 #include "program/show/frame_paint.h"
 #include "program/show/object_motion.h"
 #include "program/show/object_steps.h"
-#include "program/core/startup/program_clock.h"
+#include "program/core/state/program_clock.h"
 #include "program/show/show_input.h"
 #include "program/trains/show_queues.h"
 #include "program/show_data/show_state.h"

@@ -7,7 +7,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_copy.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/params/param_table.h"
 #include "program/show_data/display_state.h"
 #include "program/show_data/show_state.h"

@@ -12,7 +12,7 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/texts/script_place.h"
 #include "program/scene/picture_slot.h"

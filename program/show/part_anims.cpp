@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "program/core/pictures/anim_pools.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/windows/utilities.h"

@@ -5,8 +5,8 @@
 
 #include "platform/numbers.h"
 #include "program/core/settings/settings.h"
-#include "program/core/settings/window_placement.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/windows/window_placement.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/number_text.h"
 #include "program/scene/script_reader.h"
 #include "program/show_data/show_state.h"

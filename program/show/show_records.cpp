@@ -2,49 +2,25 @@
 
 namespace yov {
 
-namespace {
-
-ShowRecords& own() {
-    static ShowRecords records;
-    return records;
+void FreshShowRecords::point(const InUse& use) {
+    show_records_detail::currentShow = use.show;
+    show_records_detail::currentDisplay = use.display;
+    show_records_detail::currentQueue = use.queue;
+    show_records_detail::currentTrains = use.trains;
+    show_records_detail::currentWheel = use.wheel;
+    show_records_detail::currentSections = use.sections;
 }
 
-ShowRecords*& current() {
-    static ShowRecords* records = &own();
-    return records;
+FreshShowRecords::InUse FreshShowRecords::inUse() {
+    namespace d = show_records_detail;
+    return {d::currentShow, d::currentDisplay, d::currentQueue, d::currentTrains, d::currentWheel, d::currentSections};
 }
 
-}  // namespace
-
-namespace show_records_detail {
-// Set before any show code runs, to the program's own records.
-ShowState* currentShow = &own().Show;
-DisplayState* currentDisplay = &own().Show.Display;
-RunQueue* currentQueue = &own().Queue;
-TrainTable* currentTrains = &own().Trains;
-AnimWheelState* currentWheel = &own().Wheel;
-SectTableState* currentSections = &own().Sections;
-
-void point(ShowRecords& records) {
-    currentShow = &records.Show;
-    currentDisplay = &records.Show.Display;
-    currentQueue = &records.Queue;
-    currentTrains = &records.Trains;
-    currentWheel = &records.Wheel;
-    currentSections = &records.Sections;
-}
-}  // namespace show_records_detail
-
-ShowRecords& showRecords() { return *current(); }
-
-FreshShowRecords::FreshShowRecords() : records_(std::make_unique<ShowRecords>()), previous_(current()) {
-    current() = records_.get();
-    show_records_detail::point(*records_);
+FreshShowRecords::FreshShowRecords() : records_(std::make_unique<ShowRecords>()), previous_(inUse()) {
+    point({&records_->Show, &records_->Show.Display, &records_->Queue, &records_->Trains, &records_->Wheel,
+           &records_->Sections});
 }
 
-FreshShowRecords::~FreshShowRecords() {
-    current() = previous_;
-    show_records_detail::point(*previous_);
-}
+FreshShowRecords::~FreshShowRecords() { point(previous_); }
 
 }  // namespace yov

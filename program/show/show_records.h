@@ -1,9 +1,10 @@
 // The records of a show, one object: the show state (with the display's record), the run
 // queue of timed events, the train table, the animation wheel and the section table.
 //
-// The program makes one at its first use. A test that must start clean installs a fresh one
-// for its lifetime with FreshShowRecords, so nothing it leaves reaches the next test and
-// nothing an earlier test left reaches it. Main thread only.
+// The program's own records lie beside the accessors that reach them, in the layers that
+// declare them (show_data, trains, the core's pictures). A test that must start clean installs
+// a fresh set for its lifetime with FreshShowRecords, so nothing it leaves reaches the next test
+// and nothing an earlier test left reaches it. Main thread only.
 #pragma once
 
 #include <memory>
@@ -24,8 +25,6 @@ struct ShowRecords {
     SectTableState Sections;
 };
 
-ShowRecords& showRecords();
-
 class FreshShowRecords {
 public:
     FreshShowRecords();
@@ -33,9 +32,23 @@ public:
     FreshShowRecords(const FreshShowRecords&) = delete;
     FreshShowRecords& operator=(const FreshShowRecords&) = delete;
 
+    ShowRecords& records() { return *records_; }
+
 private:
+    // Where every accessor of the show records points.
+    struct InUse {
+        ShowState* show;
+        DisplayState* display;
+        RunQueue* queue;
+        TrainTable* trains;
+        AnimWheelState* wheel;
+        SectTableState* sections;
+    };
+    static InUse inUse();
+    static void point(const InUse& use);
+
     std::unique_ptr<ShowRecords> records_;
-    ShowRecords* previous_;
+    InUse previous_;
 };
 
 }  // namespace yov

@@ -1,7 +1,7 @@
 #include "program/show/show_window_rules.h"
 
 #include "program/core/startup/foreign_window_mode.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup.h"
 #include "program/show/show_panel.h"
 #include "program/show_data/show_state.h"

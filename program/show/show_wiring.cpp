@@ -4,7 +4,7 @@
 
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas_hooks.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/show/frame_step.h"
 #include "program/scene/script_reader.h"
 #include "program/scene/script_reader_calls.h"

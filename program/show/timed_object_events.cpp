@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/numbers.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/display_state.h"
 #include "program/show/frame_step.h"
 #include "program/show/object_motion.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/settings/settings.h"
 #include "program/core/settings/split_file_path.h"
 

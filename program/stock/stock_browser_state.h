@@ -4,7 +4,7 @@
 // FreshStockBrowserState and gets the old one back when it ends.
 #pragma once
 
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 #include "program/stock/editor_language.h"
 #include "program/stock/stock_commands.h"
 #include "program/stock/stock_menus.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/stock_data/code_letters.h"
 

@@ -9,7 +9,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/stock/stock_status_bar.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/stock/stock_commands.h"
 #include "program/stock/stock_drag_text.h"

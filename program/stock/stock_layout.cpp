@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/stock/stock_rows_view.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/stock/stock_window.h"

@@ -5,11 +5,11 @@
 
 #include "platform/codepage.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/windows/msgbox.h"
-#include "program/core/windows/utilities.h"
+#include "program/core/texts/access_marks.h"
 #include "program/stock/stock_options.h"
 #include "program/stock/stock_windows_state.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/like_match.h"
 #include "platform/text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/program_error.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "program/core/pictures/anim_pools.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/windows/mouse_tracking.h"

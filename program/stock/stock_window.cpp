@@ -8,8 +8,8 @@
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/settings/settings.h"
-#include "program/core/settings/window_placement.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/windows/window_placement.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/localize.h"
@@ -23,6 +23,7 @@
 #include "program/stock/stock_options.h"
 #include "program/stock/tool_tip.h"
 #include "program/stock/window_support.h"
+#include "program/core/pictures/picture_cache.h"
 
 namespace yov {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "program/core/texts/qt_text.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/windows/tip_frm.h"
 #include "program/stock/stock_windows_state.h"

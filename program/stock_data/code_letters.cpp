@@ -5,7 +5,7 @@
 
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 #include "program/stock_data/stock_state.h"

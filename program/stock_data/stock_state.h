@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 
 namespace yov {
 

@@ -8,8 +8,8 @@
 #include "platform/text.h"
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/settings/split_file_path.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/state/program_state.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/stock_data/stock_state.h"
 

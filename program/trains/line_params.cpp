@@ -7,7 +7,7 @@
 
 #include "platform/numbers.h"
 #include "platform/text.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/number_text.h"
 #include "program/scene/script_reader.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 
 namespace yov {
 

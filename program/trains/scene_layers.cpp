@@ -15,7 +15,7 @@
 #include "program/trains/section_table.h"
 #include "program/trains/train_records.h"
 #include "program/trains/area_painting.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/display_state.h"
 #include "program/trains/fg_bg_areas.h"
 #include "program/trains/line_area.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/numbers.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/utilities.h"
@@ -15,6 +15,15 @@
 #include "program/trains/train_start_state.h"
 
 namespace yov {
+namespace show_records_detail {
+namespace {
+// The program's own section table, in force until a test puts fresh show records in place
+// (FreshShowRecords, program/show/show_records.h).
+SectTableState programSections;
+}  // namespace
+SectTableState* currentSections = &programSections;
+}  // namespace show_records_detail
+
 namespace {
 
 constexpr int32_t kSequenceSite = 21004;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/raster.h"
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 
 namespace yov {
 

@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "program/core/params/param_expr.h"
 #include "program/core/pictures/canvas.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/params/param_table.h"
 #include "program/scene/script_reader.h"

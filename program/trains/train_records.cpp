@@ -8,7 +8,6 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/startup/service_window.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/number_text.h"
@@ -23,6 +22,15 @@
 #include "program/trains/line_params.h"
 
 namespace yov {
+
+namespace show_records_detail {
+namespace {
+// The program's own train table, in force until a test puts fresh show records in place
+// (FreshShowRecords, program/show/show_records.h).
+TrainTable programTrains;
+}  // namespace
+TrainTable* currentTrains = &programTrains;
+}  // namespace show_records_detail
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_copy.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/trains/train_records.h"
 #include "program/show_data/show_state.h"
 #include "program/trains/train_picture.h"

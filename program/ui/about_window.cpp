@@ -16,12 +16,12 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
-#include "program/core/settings/window_placement.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/program_resources.h"
+#include "program/core/windows/window_placement.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/program_resources.h"
 #include "program/core/startup/service_window.h"
-#include "program/core/startup/upper_calls.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/state/upper_calls.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/localize.h"
 #include "program/core/texts/qt_text.h"

@@ -19,7 +19,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/settings/settings.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"
@@ -37,6 +37,7 @@
 #include "program/stock/window_support.h"
 #include "program/ui/cfg_frm.h"
 #include "program/ui/stock_frm.h"
+#include "program/core/pictures/picture_cache.h"
 
 namespace yov {
 

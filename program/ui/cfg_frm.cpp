@@ -23,8 +23,8 @@
 #include <initializer_list>
 
 #include "program/core/texts/qt_text.h"
-#include "program/core/settings/window_placement.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/windows/window_placement.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/localize.h"
 #include "program/core/texts/number_text.h"
@@ -33,7 +33,7 @@
 #include "program/core/windows/form_members.h"
 #include "program/core/windows/mnemonics.h"
 #include "program/core/windows/utilities.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/dialogs/cfg_state.h"
 #include "program/dialogs/display_modes.h"
 #include "program/dialogs/script_options.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "program/core/windows/window_system.h"
+#include "program/core/state/window_system.h"
 
 class QWidget;
 class QObject;

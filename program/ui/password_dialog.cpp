@@ -15,8 +15,8 @@
 #include <array>
 
 #include "program/core/settings/settings.h"
-#include "program/core/settings/window_placement.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/windows/window_placement.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/localize.h"
 #include "program/core/texts/qt_text.h"

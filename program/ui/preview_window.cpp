@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "program/core/startup/program_resources.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_resources.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/terminate_signal.h"
 #include "program/core/windows/form_icons.h"

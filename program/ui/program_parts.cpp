@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "program/core/startup/startup_parts.h"
-#include "program/core/windows/show_parts.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/startup_parts.h"
+#include "program/core/state/show_parts.h"
+#include "program/core/state/window_parts.h"
 #include "program/dialogs/settings_table.h"
 #include "program/scene/script_reader.h"
 #include "program/show/run_show.h"

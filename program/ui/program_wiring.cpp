@@ -1,5 +1,6 @@
 #include "program/ui/program_wiring.h"
 
+#include "program/core/windows/msgbox.h"
 #include "program/stock_data/stock_loading.h"
 #include "program/show/show_wiring.h"
 #include "program/ui/about_window.h"
@@ -12,6 +13,7 @@
 namespace yov {
 
 void WireProgram() {
+    UseWindowMsgBox();
     UseQtWindowSystem();
     UseProgramParts();
     WireShow();

@@ -1,7 +1,7 @@
 #include "program/ui/show_input_wiring.h"
 
 #include "program/core/startup/foreign_window_mode.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/display_state.h"
 #include "program/show/show_input.h"
 #include "program/show/show_panel.h"

@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "program/core/texts/qt_text.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/texts/lang_texts.h"

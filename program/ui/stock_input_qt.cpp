@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "program/core/texts/qt_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/mouse_tracking.h"

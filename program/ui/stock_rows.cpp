@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/raster.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/stock/stock_layout.h"
 #include "program/stock/stock_window.h"
 #include "program/ui/stock_input_qt.h"

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/stock/stock_layout.h"
 #include "program/stock/stock_window.h"
 #include "program/ui/stock_rows.h"

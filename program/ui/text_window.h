@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/window_parts.h"
 #include "program/ui/script_edit.h"
 
 namespace yov {

@@ -17,7 +17,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/startup/foreign_window_mode.h"
 #include "program/core/windows/mnemonics.h"
-#include "program/core/windows/window_system.h"
+#include "program/core/state/window_system.h"
 #include "program/ui/foreign_window.h"
 #include "program/ui/form_hook.h"
 

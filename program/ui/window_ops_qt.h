@@ -105,7 +105,7 @@ private:
 // The operations of the running program, made on first use and handed to the engine.
 QtWindowOps& windowOps();
 
-// Puts these operations in place as the core's window system (core/windows/window_system.h).
+// Puts these operations in place as the core's window system (core/state/window_system.h).
 void UseQtWindowSystem();
 
 // The height of one row of a menu bar, in the application's font or a window's.

@@ -28,7 +28,7 @@
 #include "core_fixture.h"
 #include "platform/raster.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup.h"
 #include "program/show_data/display_state.h"
 #include "program/show/frame_step.h"

@@ -16,7 +16,7 @@
 #include "child_run.h"
 #include "tests/program/engine_fake.h"
 #include "tests/program/stepped_clock.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup.h"
 #include "program/show/frame_step.h"
 #include "program/show_data/show_state.h"

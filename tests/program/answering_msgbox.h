@@ -1,8 +1,8 @@
 // A message box that answers without a window, for tests and fuzz targets: each request is
 // written down and answered with `answer`, or by `answerFor` when it is set. In place while
 // it lives, over whatever box was in place before (a fixture's, or the program's own).
-// A test of the real window over such a fixture puts the real box back with
-// `yov::FreshInstall<yov::MsgBox>`.
+// A test of the real window over such a fixture puts the program's box back with
+// `program_test::WindowMsgBoxes`.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,13 @@ public:
 
 private:
     yov::ScopedInstall<yov::MsgBox> use_{*this};
+};
+
+// The program's own box in a window, in place while it lives.
+class WindowMsgBoxes {
+private:
+    yov::WindowMsgBox box_;
+    yov::ScopedInstall<yov::MsgBox> use_{box_};
 };
 
 }  // namespace program_test

@@ -13,7 +13,7 @@
 #include "engine/letter_pictures.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_hooks.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/show/show_wiring.h"
 
 namespace canvas_test {

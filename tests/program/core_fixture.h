@@ -19,7 +19,7 @@
 #include "platform/config_folder.h"
 #include "platform/registry.h"
 #include "platform/text.h"
-#include "program/core/startup/core_state.h"
+#include "program/core/state/core_state.h"
 #include "answering_msgbox.h"
 #include "engine_fake.h"
 

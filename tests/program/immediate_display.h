@@ -14,7 +14,7 @@
 #include "stepped_clock.h"
 #include "show_fixture.h"
 #include "platform/raster_test_util.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/display_state.h"
 #include "program/show_data/show_state.h"
 

@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "fresh_program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/windows/msgbox.h"
+#include "program/core/state/upper_calls.h"
 #include "program/show/frame_step.h"
 #include "program/trains/train_records.h"
 #include "program/ui/window_ops_qt.h"
@@ -29,8 +30,9 @@ class FreshStatePerTest : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The program's window system, the show's frame step and the started train's step texts,
-    // as the program puts them in place at start-up.
+    // The program's message box and window system, the show's frame step and the started
+    // train's step texts, as the program puts them in place at start-up.
+    yov::UseWindowMsgBox();
     yov::UseQtWindowSystem();
     yov::upperCalls().frameStep = yov::CheckStep;
     yov::upperCalls().trainStepText = yov::StartedTrainStepText;

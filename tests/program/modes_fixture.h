@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "program/core/windows/window_parts.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/window_parts.h"
+#include "program/core/state/program_state.h"
 
 #include <algorithm>
 #include <optional>

@@ -23,7 +23,7 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/picture_build_state.h"
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 #include "program/core/texts/program_error.h"
 
 namespace param_test {

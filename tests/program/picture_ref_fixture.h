@@ -11,12 +11,12 @@
 #include "core_fixture.h"
 #include "frame_step_stand_ins.h"
 #include "picture_engine_fake.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/picture_ref.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/startup/upper_calls.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/state/upper_calls.h"
+#include "program/core/startup/engine_events.h"
 
 namespace picref_test {
 

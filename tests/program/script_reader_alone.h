@@ -9,8 +9,8 @@
 #include <string>
 
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/installed.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/installed.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/msgbox.h"
 #include "program/scene/script_reader.h"
 #include "program/scene/script_reader_calls.h"

@@ -13,7 +13,7 @@
 
 #include "freed_handles_engine.h"
 #include "program/core/pictures/anim_pools.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/utilities.h"
 #include "program/scene/script_reader.h"
 #include "program/show/sections.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "engine_fake.h"
 #include "platform/codepage.h"
 #include "program/show_data/display_state.h"

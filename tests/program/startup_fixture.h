@@ -18,10 +18,10 @@
 #include "process_end_stand_ins.h"
 #include "platform/named_mutex.h"
 #include "program/core/windows/context_help.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/terminate_signal.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/stock/recent_files.h"
 
 namespace startup_test {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "program/core/startup/program_clock.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_clock.h"
+#include "program/core/state/program_state.h"
 
 namespace program_test {
 

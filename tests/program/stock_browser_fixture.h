@@ -11,7 +11,7 @@
 
 #include "stock_selection.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/window_parts.h"
 #include "program/core/params/param_table.h"
 #include "program/stock_data/stock_loading.h"
 #include "program/stock/stock_commands.h"
@@ -19,7 +19,7 @@
 #include "program/stock/stock_search.h"
 #include "stock_load_pumps.h"
 #include "stock_window_fixture.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace stock_browser_test {
 

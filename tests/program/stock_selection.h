@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/stock/stock_window.h"
 
 namespace stock_test {

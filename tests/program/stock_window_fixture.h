@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/startup_tables.h"
 #include "program/stock_data/stock_state.h"

@@ -14,12 +14,12 @@
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_hooks.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/show_state.h"
 #include "program/show_data/display_state.h"
 #include "program/trains/area_templates.h"
 #include "program/trains/line_area.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace trains_test {
 

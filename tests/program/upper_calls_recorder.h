@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 
 namespace program_test {
 

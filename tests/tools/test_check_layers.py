@@ -50,8 +50,11 @@ def including(*headers):
 
 # The headers every case may include.
 HEADERS = {
-    "program/core/texts/text.h": "",
+    "program/core/state/record.h": "",
+    "program/core/texts/text.h": including("program/core/state/record.h"),
+    "program/core/windows/box.h": "",
     "program/core/params/param.h": including("program/core/texts/text.h"),
+    "program/core/startup/start.h": "",
     "program/stock_data/stock.h": "",
     "program/scene/script.h": "",
     "program/show_data/records.h": "",
@@ -67,7 +70,19 @@ CASES = [
     ("downward, each layer", "program/ui/a.cpp",
      including("program/show/show.h", "program/trains/train.h", "program/scene/script.h",
                "program/stock_data/stock.h", "program/core/texts/text.h", "program/dialogs/dialog.h"), None),
-    ("between core's folders", "program/core/texts/a.cpp", including("program/core/params/param.h"), None),
+    ("down the core's folders", "program/core/params/a.cpp",
+     including("program/core/windows/box.h", "program/core/texts/text.h", "program/core/state/record.h"), None),
+    ("up the core's folders", "program/core/texts/a.cpp", including("program/core/windows/box.h"),
+     "program/core/texts/a.cpp:1: includes program/core/windows/box.h: core/texts (program/core/texts) lies below "
+     "core/windows (program/core/windows)"),
+    ("the core's state at the bottom", "program/core/state/a.h", including("program/core/texts/text.h"),
+     "core/state (program/core/state) lies below core/texts"),
+    ("the core's start-up below the rest", "program/stock_data/a.cpp", including("program/core/startup/start.h"),
+     None),
+    ("the core's start-up up into the rest", "program/core/startup/a.cpp", including("program/stock_data/stock.h"),
+     "core/startup (program/core/startup) lies below stock_data"),
+    ("a core folder outside the order", "program/core/extra/a.cpp", including("program/core/state/record.h"),
+     "program/core/extra/a.cpp lies in no folder of the layer order"),
     ("main above all", "program/main.cpp", including("program/ui/form.h", "program/stock/browser.h"), None),
     ("platform and the engine's header", "program/show/a.cpp",
      including("platform/text.h", "lumvatek/exports.h"), None),
@@ -75,7 +90,7 @@ CASES = [
     ("up one layer", "program/trains/a.cpp", "// a train\n" + including("program/show/show.h"),
      "program/trains/a.cpp:2: includes program/show/show.h: trains (program/trains) lies below show"),
     ("from the core to the top", "program/core/texts/a.h", including("program/ui/form.h"),
-     "program/core/texts/a.h:1: includes program/ui/form.h: core (program/core) lies below ui"),
+     "program/core/texts/a.h:1: includes program/ui/form.h: core/texts (program/core/texts) lies below ui"),
     ("the show's records below the trains", "program/trains/a.cpp", including("program/show_data/records.h"), None),
     ("the show's records up into the trains", "program/show_data/a.cpp", including("program/trains/train.h"),
      "show_data (program/show_data) lies below trains"),
@@ -85,7 +100,7 @@ CASES = [
      "program/dialogs and program/stock are peers in the windows layer"),
     ("a relative name up", "program/scene/a.cpp", including("../show/show.h"),
      "program/scene/a.cpp:1: includes program/show/show.h"),
-    ("the engine's own sources", "program/core/a.cpp", including("engine/base/arena.h"),
+    ("the engine's own sources", "program/core/texts/a.cpp", including("engine/base/arena.h"),
      "includes engine/base/arena.h: program/ includes only program/, platform/"),
     ("a folder outside the order", "program/show/a.cpp", including("program/extra/thing.h"),
      "program/extra/thing.h lies in no folder of the layer order"),
@@ -114,10 +129,10 @@ class KnownList(unittest.TestCase):
         self.tree = Tree({
             **HEADERS,
             "program/trains/a.cpp": including("program/show/show.h"),
-            "program/core/b.cpp": including("program/ui/form.h", "program/scene/script.h"),
+            "program/core/startup/b.cpp": including("program/ui/form.h", "program/scene/script.h"),
             KNOWN: "# accepted for now\nprogram/trains/a.cpp -> program/show/show.h\n"
-                   "program/core/b.cpp -> program/ui/form.h  # the start-up's windows\n"
-                   "program/core/b.cpp -> program/scene/script.h\n",
+                   "program/core/startup/b.cpp -> program/ui/form.h  # the start-up's windows\n"
+                   "program/core/startup/b.cpp -> program/scene/script.h\n",
         })
 
     def tearDown(self):
@@ -136,16 +151,16 @@ class KnownList(unittest.TestCase):
         self.assertNotIn("program/trains/a.cpp", out)
 
     def test_a_listed_include_that_is_gone_fails_until_pruned(self):
-        self.tree.write("program/core/b.cpp", including("program/scene/script.h"))
+        self.tree.write("program/core/startup/b.cpp", including("program/scene/script.h"))
         code, out = self.tree.run()
         self.assertEqual(code, 1, out)
-        self.assertIn(f"{KNOWN}:3: program/core/b.cpp no longer includes program/ui/form.h", out)
+        self.assertIn(f"{KNOWN}:3: program/core/startup/b.cpp no longer includes program/ui/form.h", out)
 
         code, out = self.tree.run("--prune")
         self.assertEqual(code, 0, out)
         self.assertEqual(self.tree.read(KNOWN),
                          "# accepted for now\nprogram/trains/a.cpp -> program/show/show.h\n"
-                         "program/core/b.cpp -> program/scene/script.h\n")
+                         "program/core/startup/b.cpp -> program/scene/script.h\n")
 
     def test_prune_adds_nothing(self):
         self.tree.write("program/show/d.cpp", including("program/ui/form.h"))
@@ -157,7 +172,7 @@ class KnownList(unittest.TestCase):
     def test_the_table_counts_per_folder_pair(self):
         code, out = self.tree.run("--table")
         self.assertEqual(code, 0, out)
-        self.assertRegex(out, r"program/core +-> program/scene +1")
+        self.assertRegex(out, r"program/core/startup +-> program/scene +1")
         self.assertRegex(out, r"program/trains +-> program/show +1")
         self.assertRegex(out, r"all +3")
 

@@ -15,7 +15,7 @@
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/texts/script_place.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/pictures/picture_build_state.h"
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 #include "program/core/texts/program_error.h"
 
 namespace yov {

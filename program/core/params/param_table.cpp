@@ -8,8 +8,8 @@
 #include "platform/text.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_text.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
 
@@ -303,6 +303,14 @@ uint8_t ParamTable::BlockHasKind(std::u16string_view kinds) const {
 void ParamTable::ClearItems() {
     ItemCount = 0;
     BlockCount = 0;
+}
+
+void GetLanguageNames(std::vector<std::u16string>& names) {
+    const ProgramState& st = programState();
+    const int32_t count = std::clamp(st.Shared.LanguageCount, 0, kLanguageSlots - 1);
+    names.assign(static_cast<size_t>(count) + 1, std::u16string());
+    for (int32_t i = 0; i <= count && i < st.Arrays.Languages.length(); ++i)
+        names[static_cast<size_t>(i)] = paramTable().GetParam(st.Arrays.Languages[i].Code, u"");
 }
 
 }  // namespace yov

@@ -110,4 +110,8 @@ private:
 // --- The program's table.
 ParamTable& paramTable();
 
+// Element i (0..language count) := the current parameter set's value for language i's
+// code, "" when absent.
+void GetLanguageNames(std::vector<std::u16string>& names);
+
 }  // namespace yov

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "program/core/pictures/canvas_buffers.h"
-#include "program/core/startup/service_window.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/pictures/picture_slot_table.h"
 #include "program/core/pictures/anim_wheel_state.h"
 

@@ -7,7 +7,7 @@
 
 #include "program/core/pictures/canvas_copy.h"
 #include "program/core/pictures/canvas_hooks.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace yov {
 namespace {

@@ -4,9 +4,9 @@
 #include "program/core/pictures/canvas_hooks.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/windows/msgbox.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
+#include "program/core/windows/window_placement.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/number_text.h"
 
@@ -80,6 +80,11 @@ LvHandle AllocOwnedBuffer(int32_t width, int32_t height, int32_t kind, std::u16s
 void FreeDrawBuffer(LvHandle& buffer) {
     if (buffer != 0) lv::FreeBuffer(&buffer);
     buffer = 0;
+}
+
+int32_t FreeSurface(LvHandle surface, int32_t /*code*/) {
+    lv::DeleteSurface(&surface);
+    return 0;
 }
 
 void ForgetBufferClasses() { g_classesHanded = false; }

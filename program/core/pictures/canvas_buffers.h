@@ -29,6 +29,8 @@ LvHandle AllocDrawBuffer(int32_t width, int32_t height, int32_t kind, int32_t si
 LvHandle AllocOwnedBuffer(int32_t width, int32_t height, int32_t kind, std::u16string_view owner);
 // FreeBuffer when buffer is not 0; buffer becomes 0.
 void FreeDrawBuffer(LvHandle& buffer);
+// DeleteSurface; the call-site code names the caller and changes nothing. Always 0.
+int32_t FreeSurface(LvHandle surface, int32_t code);
 
 // After CloseDLL and a new InitDLL the engine has no classes: the next AllocDrawBuffer
 // hands them over again.

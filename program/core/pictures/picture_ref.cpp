@@ -11,13 +11,13 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_calls.h"
 #include "program/core/settings/split_file_path.h"
-#include "program/core/startup/main_module.h"
+#include "program/core/binding/stock_index.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/script_place.h"
-#include "program/core/startup/program_resources.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_resources.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 
 namespace yov {
 

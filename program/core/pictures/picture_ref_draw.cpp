@@ -4,8 +4,8 @@
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/pictures/picture_ref.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 
 namespace yov {
 

@@ -9,7 +9,7 @@
 #include "platform/text.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace yov {
 

@@ -4,7 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace yov {
 

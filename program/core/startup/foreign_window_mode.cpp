@@ -1,7 +1,7 @@
 #include "program/core/startup/foreign_window_mode.h"
 
-#include "program/core/startup/program_state.h"
-#include "program/core/windows/window_system.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/window_system.h"
 
 namespace yov {
 

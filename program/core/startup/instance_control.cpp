@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace yov {
 

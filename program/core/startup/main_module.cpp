@@ -8,19 +8,17 @@
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/binding/engine_text.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/terminate_signal.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/progress.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/settings/split_file_path.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
-#include "program/core/windows/window_parts.h"
-#include "program/core/windows/window_system.h"
+#include "program/core/state/window_parts.h"
+#include "program/core/state/window_system.h"
 
 namespace yov {
 
@@ -34,7 +32,6 @@ constexpr uint8_t kLanguageMenu = 9;
 constexpr int32_t kLanguageCommand = 5265;
 constexpr int kMinModeWidth = 640;
 constexpr int kMinModeHeight = 480;
-constexpr size_t kMaxStockName = 128;
 
 int32_t roundedTwips(double v) { return plat::clampToInt32(v); }
 
@@ -130,30 +127,6 @@ void CloseTextWindow(int16_t& force) {
     UnloadSlotWindow(kTextWindowSlot);
 }
 
-void EnsureStockIndex() {
-    ProgramState& ms = programState();
-    if (ms.scene.StockIndexBuilt) return;
-    ProgramState& st = programState();
-    lv::PrepareLookStock(st.Arrays.Stock.desc(), st.Shared.StockCount);
-    // A stop cuts the sort short and leaves no index: not built, should anything ask again.
-    ms.scene.StockIndexBuilt = !TerminateRequested();
-}
-
-int32_t FindStockEntry(std::u16string_view name) {
-    const std::u16string u = plat::ucase(name);
-    EnsureStockIndex();
-    if (u.size() > kMaxStockName) return 0;
-    const EngineText engineName(u);
-    const int32_t i = lv::LookStockIdx(engineName.get());
-    const SharedArrays& a = programState().Arrays;
-    if (i <= 0 || !a.Stock.has(i)) return 0;
-    const std::u16string& found = a.Stock[i].Name;
-    if (found == u) return i;
-    // A variant of the name: the name, a tilde and a suffix.
-    if (found.size() > u.size() && found.compare(0, u.size(), u) == 0 && found[u.size()] == u'~') return i;
-    return 0;
-}
-
 std::u16string MakeConfigKeyName(std::u16string_view file) {
     if (file.empty()) return {};
     std::u16string key = u"\\Cnf\\" + std::u16string(file);
@@ -167,21 +140,6 @@ void SetConfigFile(std::u16string_view file) {
     SplitFilePath(file);
     programState().scene.ConfigDir = programState().split.SplitDir;
     ms.scene.ConfigKey = MakeConfigKeyName(ms.scene.ConfigFile);
-}
-
-std::array<uint8_t, 256> ReducedColourTable() {
-    std::array<uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<uint8_t>(i == 0 ? 0 : std::max(i, 128));
-    return t;
-}
-
-void ApplyColorTranslation() {
-    const uint8_t mode = programState().settings.ColTrans;
-    if (mode == 3) {
-        const std::array<uint8_t, 256> t = ReducedColourTable();
-        lv::SetXColor(t.data(), t.data(), t.data());
-    }
-    lv::SetXColMethod(mode, 64, 64, 64);
 }
 
 void FillLanguageMenu() {

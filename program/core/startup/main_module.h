@@ -1,10 +1,8 @@
 // Small procedures of the main module that several parts call: a stock entry's description
-// in the text window, the text window's size and closing, finding a stock entry by picture
-// name through the engine's index, the current scene script and its settings key, the colour
-// translation sent to the engine, the language menu, and the display modes the engine lists.
+// in the text window, the text window's size and closing, the current scene script and its
+// settings key, the language menu, and the display modes the engine lists.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,15 +30,8 @@ void ShowTextWindow(const std::u16string& text, const std::u16string& caption, u
 // Unloads the text window unless it is not open, or RunMode is 1 and force is 0.
 void CloseTextWindow(int16_t& force);
 
-void EnsureStockIndex();
-int32_t FindStockEntry(std::u16string_view name);
-
 std::u16string MakeConfigKeyName(std::u16string_view file);
 void SetConfigFile(std::u16string_view file);
-
-// The three translation tables of colour translation 3: 0 stays, 1..127 become 128.
-std::array<uint8_t, 256> ReducedColourTable();
-void ApplyColorTranslation();
 
 void FillLanguageMenu();
 

@@ -15,21 +15,23 @@
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/pictures/canvas_memdc.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/windows/form_members.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_calls.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/core_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/startup/terminate_signal.h"
-#include "program/core/startup/upper_calls.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/upper_calls.h"
+#include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
-#include "program/core/windows/window_parts.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/state/window_parts.h"
+#include "program/core/windows/window_placement.h"
+#include "program/core/pictures/picture_cache.h"
 
 namespace yov {
 
@@ -40,11 +42,6 @@ constexpr int kWorkIntervalMs = 10;
 constexpr uint8_t kShowRunning = 0x01;
 constexpr int kLastCountedSlot = 13;  // the windows whose closing may end the program
 constexpr uint8_t kPictureLibraryKind = 6;
-
-QPointer<HFrm>& serviceWindowPointer() {
-    static QPointer<HFrm> window;
-    return window;
-}
 
 // Top-level windows in the order they were first shown since HFrm loaded.
 std::vector<QPointer<QWidget>>& openedWindows() {
@@ -68,7 +65,7 @@ bool slotInUse(int slot) {
 }
 
 void unloadWidget(QWidget* w) {
-    if (w == nullptr || w == serviceWindowPointer().data()) return;
+    if (w == nullptr || w == coreState().serviceWindow.data()) return;
     w->close();
     if (!w->testAttribute(Qt::WA_DeleteOnClose)) w->deleteLater();
 }
@@ -191,22 +188,22 @@ void HFrm::Timer2_Timer() {
 }
 
 HFrm& LoadServiceWindow() {
-    QPointer<HFrm>& window = serviceWindowPointer();
+    QPointer<QWidget>& window = coreState().serviceWindow;
     if (window.isNull()) {
         // The program ends through its own shutdown, never because its last window closed.
         QApplication::setQuitOnLastWindowClosed(false);
         openedWindows().clear();
         window = new HFrm();
     }
-    return *window;
+    return *static_cast<HFrm*>(window.data());
 }
 
-HFrm* serviceWindowIfLoaded() { return serviceWindowPointer().data(); }
+HFrm* serviceWindowIfLoaded() { return static_cast<HFrm*>(coreState().serviceWindow.data()); }
 
 void UnloadServiceWindow() {
-    QPointer<HFrm>& window = serviceWindowPointer();
+    QPointer<QWidget>& window = coreState().serviceWindow;
     if (window.isNull()) return;
-    HFrm* w = window.data();
+    HFrm* w = static_cast<HFrm*>(window.data());
     window.clear();
     w->Timer1.stop();
     w->Timer2.stop();
@@ -312,11 +309,6 @@ void UnloadAllWindows(int16_t mode) {
         if (!UnloadSlotWindow(slot)) return;
     }
     if (mode == 0 && SettingsDialogOpen()) UnloadSlotWindow(kSettingsSlot);
-}
-
-int32_t FreeSurface(LvHandle surface, int32_t /*code*/) {
-    lv::DeleteSurface(&surface);
-    return 0;
 }
 
 std::u16string GetVersionText() {

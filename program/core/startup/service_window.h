@@ -16,31 +16,10 @@
 #include <string>
 
 #include "lumvatek/exports.h"
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
+#include "program/core/state/service_state.h"
 
 namespace yov {
-
-namespace deferred {
-inline constexpr int32_t kShutdown = 0;
-inline constexpr int32_t kRestart = 1;          // engine and a fresh settings dialog
-inline constexpr int32_t kCloseAndRestart = 4;  // settings dialog and engine closed, then 1
-}  // namespace deferred
-
-inline constexpr int kSettingsSlot = 33;
-inline constexpr int kTextWindowSlot = 42;
-inline constexpr int kLastStockSlot = 10;
-
-struct ServiceState {
-    int32_t DeferredAction = deferred::kShutdown;
-    int32_t TipCountdown = 0;                                    // ticks until the tool tip is hidden
-    std::array<uint8_t, kLastStockSlot + 1> RefreshCountdown{};  // stock slots 1..10
-    uint8_t HighestStockSlot = 0;
-    uint8_t CommandRunning = 0;  // a stock window runs a command
-    bool EngineStarted = false;  // InitEngine ran and CloseDLL did not follow
-    int32_t ExitCode = 0;        // of the shutdown
-};
-
-ServiceState& serviceState();
 
 class HFrm : public QWidget {
     Q_OBJECT
@@ -105,7 +84,6 @@ void UnloadAllWindows(int16_t mode);
 // Unloads the window of a WindowTable slot; false when it refused to go.
 bool UnloadSlotWindow(int slot);
 
-int32_t FreeSurface(LvHandle surface, int32_t code);
 // The About window's version line: the program's version first, then the scene's version
 // (when its script names one) and the engine's.
 std::u16string GetVersionText();

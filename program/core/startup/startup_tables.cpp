@@ -1,7 +1,7 @@
 #include "program/core/startup/startup_tables.h"
 
 #include "platform/codepage.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace yov {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/windows/modal.h"
 

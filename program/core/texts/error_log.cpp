@@ -12,8 +12,8 @@
 #include "platform/file_replace.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/window_parts.h"
 
 namespace yov {
 

@@ -6,9 +6,9 @@
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/script_place.h"
-#include "program/core/windows/msgbox.h"
+#include "program/core/texts/message_box.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace yov {
 

@@ -5,14 +5,10 @@
 #include <new>
 
 #include "platform/text.h"
-#include "program/core/params/param_table.h"
 #include "program/core/binding/engine_calls.h"
-#include "program/core/startup/main_module.h"
-#include "program/core/windows/msgbox.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/windows/progress.h"
-#include "program/core/windows/utilities.h"
+#include "program/core/state/program_state.h"
+#include "program/core/texts/access_marks.h"
 
 namespace yov {
 
@@ -195,24 +191,6 @@ std::u16string GetErrorNumberText(int32_t number, std::u16string_view item, int3
 std::u16string EngineErrorText(int32_t result, std::u16string_view item, int32_t line) {
     const int32_t number = result < 0 && result != INT32_MIN ? -result : result;
     return GetErrorNumberText(number, item, line);
-}
-
-void OpenPictureCache() {
-    ProgramState& st = programState();
-    const bool cacheFile = st.scene.CacheMode >= 2;
-    if (cacheFile) progressDisplay().BeginProgress(GetText(u"LCAC", u"", kTextStemOnly));
-    const int32_t r = engine_calls::openCache(st.scene.CacheMode, st.scene.CacheFile);
-    if (r != 0) ShowMsgBox(u"OpenCache Error " + decimal(r), msgbox::kOk, u"");
-    ApplyColorTranslation();
-    if (cacheFile) progressDisplay().EndProgress();
-}
-
-void GetLanguageNames(std::vector<std::u16string>& names) {
-    const ProgramState& st = programState();
-    const int32_t count = std::clamp(st.Shared.LanguageCount, 0, kLanguageSlots - 1);
-    names.assign(static_cast<size_t>(count) + 1, std::u16string());
-    for (int32_t i = 0; i <= count && i < st.Arrays.Languages.length(); ++i)
-        names[static_cast<size_t>(i)] = paramTable().GetParam(st.Arrays.Languages[i].Code, u"");
 }
 
 std::u16string PickLangText(const LvString (&texts)[kLanguageSlots], std::u16string_view fallback1,

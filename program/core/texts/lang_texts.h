@@ -66,14 +66,6 @@ std::u16string GetErrorNumberText(int32_t number, std::u16string_view item = {},
 // their texts are numbered by the code's magnitude.
 std::u16string EngineErrorText(int32_t result, std::u16string_view item = {}, int32_t line = 0);
 
-// Opens the engine's picture cache in the current cache mode with a progress line; a
-// failure is shown as "OpenCache Error <code>" and the program goes on without a cache.
-void OpenPictureCache();
-
-// Element i (0..language count) := the current parameter set's value for language i's
-// code, "" when absent.
-void GetLanguageNames(std::vector<std::u16string>& names);
-
 // The text of the current language from a per-language set (index = language), with the
 // backslash escapes expanded; "\" or an empty text means the general text (index 0).
 // Then fallback1, fallback2, and last the first text of languages 1..count.

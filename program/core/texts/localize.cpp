@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "program/core/texts/lang_texts.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/qt_text.h"
 
 namespace yov {

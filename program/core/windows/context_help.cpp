@@ -16,7 +16,7 @@
 #include "program/core/settings/settings.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/windows/shell_open.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 
 namespace yov {
 

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "lumvatek/event_codes.h"
+#include "program/core/state/help_files.h"
 
 class QUrl;
 class QWidget;
@@ -48,22 +49,6 @@ inline constexpr int32_t kKeyAltF1 = 1136;
 // Topics of the fixed help commands.
 inline constexpr int32_t kContentsTopic = 10000;
 inline constexpr int32_t kMenuTopicBase = 100000;
-
-// The program's help page and the scene-script page.
-inline constexpr const char16_t* kHelpPage = u"help.htm";
-inline constexpr const char16_t* kScriptPage = u"timtabe.htm";
-
-struct HelpFiles {
-    // The program's help page, found at start-up or by the language (or stored by an earlier
-    // version's choice); empty when none was found. The documentation page of command 4112 is
-    // the program state's DocFile.
-    std::u16string HelpFile;
-    // Where start-up looked for the help page and for the scene-script page: the folders
-    // the message names when one is missing.
-    std::vector<std::u16string> HelpPlaces;
-    std::u16string DocFolder;
-};
-HelpFiles& helpFiles();
 
 // A help file was found or chosen (once set, the help file is never emptied again).
 inline bool HelpAvailable() { return !helpFiles().HelpFile.empty(); }

@@ -10,9 +10,9 @@
 #include "platform/text.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/startup/core_state.h"
-#include "program/core/startup/program_resources.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/core_state.h"
+#include "program/core/state/program_resources.h"
+#include "program/core/state/program_state.h"
 #include "program/core/settings/split_file_path.h"
 #include "program/core/texts/qt_text.h"
 

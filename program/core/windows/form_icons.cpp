@@ -13,7 +13,7 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_resources.h"
+#include "program/core/state/program_resources.h"
 
 namespace yov {
 

@@ -18,12 +18,12 @@
 #include <memory>
 
 #include "program/core/texts/localize.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/text_drop.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/qt_text.h"
 
 namespace yov {

@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "program/core/windows/window_system.h"
+#include "program/core/state/window_system.h"
 
 namespace yov {
 

@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/qt_text.h"
 
 namespace yov {

@@ -4,19 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "program/core/state/modal_state.h"
+
 class QWidget;
 
 namespace yov {
-
-struct ModalState {
-    // Windows currently shown through ShowModal; the stock windows' timers stay quiet
-    // while it is not 0.
-    uint8_t ModalDepth = 0;
-    // Cleared by ShowModal before it shows a window; the dialogs store their answer here.
-    uint8_t DialogResult = 0;
-};
-
-ModalState& modalState();
 
 // Hides the tool tip, clears the dialog result, counts the nesting up, sets the caption
 // (empty keeps it), shows the top-level window application-modal and returns once it is

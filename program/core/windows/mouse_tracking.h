@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QPoint>
 
+#include "program/core/state/mouse_tracking_state.h"
+
 class QWidget;
 
 namespace yov {
@@ -32,13 +34,6 @@ private:
 // The system's default hover time and the distance the mouse may move while resting.
 inline constexpr int kHoverTimeMs = 400;
 inline constexpr int kHoverSlackPx = 4;
-
-struct MouseTrackingState {
-    // The id of the window for which tracking was last armed; 0 = none. The stock windows
-    // clear it when the mouse leaves, so that the next hover arms tracking again.
-    uint16_t TrackedId = 0;
-};
-MouseTrackingState& mouseTracking();
 
 // Arms hover and leave notices for `window` unless `id` is the tracked id already.
 void TrackMouse(uint16_t id, QWidget* window);

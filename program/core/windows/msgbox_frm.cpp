@@ -17,7 +17,7 @@
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/modal.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/qt_text.h"
 
 namespace yov {

@@ -5,10 +5,10 @@
 
 #include "lumvatek/shared.h"
 #include "program/core/texts/lang_texts.h"
-#include "program/core/startup/program_clock.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_clock.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 
 namespace yov {
 

@@ -15,11 +15,11 @@
 #include <memory>
 
 #include "lumvatek/shared.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/progress.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/qt_text.h"
 
 namespace yov {

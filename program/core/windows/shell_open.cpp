@@ -13,9 +13,9 @@
 #include "platform/text.h"
 #include "platform/codepage.h"
 #include "program/core/texts/lang_texts.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/msgbox.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 
 namespace yov {
 

@@ -12,7 +12,7 @@
 
 #include <QUrl>
 
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 
 namespace yov {
 

@@ -73,23 +73,4 @@ std::u16string GetMenuTip(int32_t identifier) {
     return GetText(key + u"_TIP", u"", kTextStemOnly);
 }
 
-std::u16string DoubleAmpersands(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        out += c;
-        if (c == u'&') out += c;
-    }
-    return out;
-}
-
-std::u16string StripAmpersands(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        if (c != u'&') out += c;
-    }
-    return out;
-}
-
 }  // namespace yov

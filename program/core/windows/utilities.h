@@ -1,6 +1,6 @@
 // Small procedures that many windows and modules share: measuring captions and texts,
-// the largest value of an array, the one random index of program and engine, menu tool
-// tips, and the "&" access-key marks.
+// the largest value of an array, the one random index of program and engine, and menu tool
+// tips.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +40,5 @@ int32_t GetTabbedTextWidth(const QFont& font, std::u16string_view text, int32_t&
 // The tool tip of an engine menu item: the text of its key and "_TIP"; "" for ids outside
 // 0..16384 or items without a key.
 std::u16string GetMenuTip(int32_t identifier);
-
-// Every "&" doubled, so a caption shows it instead of taking an access key.
-std::u16string DoubleAmpersands(std::u16string_view text);
-// Every "&" removed ("&&" too).
-std::u16string StripAmpersands(std::u16string_view text);
 
 }  // namespace yov

@@ -1,7 +1,7 @@
 #include "program/core/windows/window_dispatch.h"
 
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/service_window.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/service_state.h"
 
 namespace yov {
 

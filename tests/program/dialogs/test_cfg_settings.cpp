@@ -5,7 +5,7 @@
 #include <string>
 
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/dialogs/cfg_settings.h"
 #include "program/dialogs/dialogs_state.h"
 #include "program/dialogs/cfg_state.h"

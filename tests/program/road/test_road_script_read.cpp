@@ -3,7 +3,7 @@
 // the script's speed and names the script's version.
 #include <gtest/gtest.h>
 
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "program/scene/script_reader.h"
 #include "program/show_data/show_font.h"
 #include "program/show_data/show_state.h"

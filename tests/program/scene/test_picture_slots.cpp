@@ -13,7 +13,7 @@
 #include "picture_ref_fixture.h"
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas_hooks.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/program_error.h"
 #include "program/scene/anim_labels.h"
 #include "program/scene/part_placement.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/params/param_table.h"
 #include "program/show_data/show_state.h"
 

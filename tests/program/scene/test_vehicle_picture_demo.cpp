@@ -8,7 +8,7 @@
 
 #include "program/core/texts/program_error.h"
 #include "vehicle_picture_fixture.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "stepped_clock.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/scene/picture_slot.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show/anim_wheel.h"
 #include "program/show_data/display_state.h"
 #include "program/show/frame_paint.h"

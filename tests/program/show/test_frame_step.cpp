@@ -9,7 +9,7 @@
 
 #include "frame_step_stand_ins.h"
 #include "stepped_clock.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/show_data/display_state.h"
 #include "program/show/frame_paint.h"

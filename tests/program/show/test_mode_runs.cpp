@@ -28,7 +28,7 @@
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_buffers.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/scene/picture_slot.h"
 #include "program/show/anim_wheel.h"
 #include "program/show_data/display_state.h"

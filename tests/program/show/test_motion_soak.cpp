@@ -13,7 +13,7 @@
 #include "motion_fixture.h"
 #include "show_lists_check.h"
 #include "program/core/pictures/anim_pools.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/scene/picture_slot.h"
 #include "program/show/anim_wheel.h"
 #include "program/show/part_anims.h"

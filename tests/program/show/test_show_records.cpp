@@ -25,28 +25,37 @@ void ExpectAccessorsReach(const ShowRecords& records) {
     EXPECT_EQ(&yov::sectTable(), &records.Sections);
 }
 
+// What every accessor reaches now.
+struct Reached {
+    const void* show = &yov::showState();
+    const void* display = &yov::displayState();
+    const void* queue = &yov::runQueue();
+    const void* trains = &yov::trains();
+    const void* wheel = &yov::animWheel();
+    const void* sections = &yov::sectTable();
+    bool operator==(const Reached&) const = default;
+};
+
 TEST(ShowRecordsInUse, AFreshObjectIsReachedThroughEveryAccessorAndTheOldOneComesBack) {
-    ShowRecords& before = yov::showRecords();
-    ExpectAccessorsReach(before);
-    const int32_t keptItem = before.Sections.CurItem;
-    before.Sections.CurItem = 7;
+    const Reached before;
+    EXPECT_EQ(before.display, &yov::showState().Display);
+    const int32_t keptItem = yov::sectTable().CurItem;
+    yov::sectTable().CurItem = 7;
     {
         yov::FreshShowRecords fresh;
-        ShowRecords& inUse = yov::showRecords();
-        ASSERT_NE(&inUse, &before);
+        ShowRecords& inUse = fresh.records();
+        ASSERT_NE(&yov::sectTable(), before.sections);
         ExpectAccessorsReach(inUse);
         EXPECT_EQ(yov::sectTable().CurItem, 0);
         {
             yov::FreshShowRecords nested;
-            ExpectAccessorsReach(yov::showRecords());
+            ExpectAccessorsReach(nested.records());
         }
-        EXPECT_EQ(&yov::showRecords(), &inUse);
         ExpectAccessorsReach(inUse);
     }
-    EXPECT_EQ(&yov::showRecords(), &before);
-    ExpectAccessorsReach(before);
+    EXPECT_EQ(Reached{}, before);
     EXPECT_EQ(yov::sectTable().CurItem, 7);
-    before.Sections.CurItem = keptItem;
+    yov::sectTable().CurItem = keptItem;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "program/core/pictures/canvas_hooks.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "program/show/show_run_steps.h"
 #include "program/show_data/show_state.h"
 #include "program/show/show_wiring.h"

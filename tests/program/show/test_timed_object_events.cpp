@@ -10,7 +10,7 @@
 #include "core_fixture.h"
 #include "motion_fixture.h"
 #include "quiet_show_view.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/display_state.h"
 #include "stepped_clock.h"
 #include "program/show/timed_object_events.h"

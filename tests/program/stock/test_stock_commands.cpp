@@ -12,7 +12,7 @@
 
 #include "program/core/settings/settings.h"
 #include "program/core/texts/lang_texts.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/window_parts.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/mouse_tracking.h"
 #include "program/core/windows/utilities.h"

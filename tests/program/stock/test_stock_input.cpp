@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/stock/stock_drag_text.h"
 #include "stock_browser_fixture.h"
 

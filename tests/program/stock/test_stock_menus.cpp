@@ -14,7 +14,7 @@
 #include "engine/fake_window_ops.h"
 #include "platform/codepage.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup_tables.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/windows/msgbox.h"
@@ -23,7 +23,7 @@
 #include "program/core/binding/engine.h"
 #include "program/stock/stock_windows_state.h"
 #include "program/ui/window_ops_qt.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/stock/stock_menus.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/stock_data/code_letters.h"
 #include "program/stock_data/stock_state.h"
 #include "stock_loading_fixture.h"

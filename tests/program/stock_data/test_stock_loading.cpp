@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "program/core/binding/engine_binding.h"
-#include "program/core/binding/engine_events.h"
-#include "program/core/texts/descriptions.h"
+#include "program/core/startup/engine_events.h"
+#include "program/core/params/descriptions.h"
 #include "program/core/texts/lang_texts.h"
-#include "program/core/startup/startup_parts.h"
+#include "program/core/state/startup_parts.h"
 #include "program/stock_data/stock_key_lines.h"
 #include "program/stock_data/stock_tables.h"
 #include "program/ui/program_parts.h"

@@ -10,7 +10,7 @@
 #include "program/core/texts/program_error.h"
 #include "program/core/params/param_table.h"
 #include "program/trains/line_params.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/show/frame_step.h"
 #include "program/show/show_wiring.h"
 #include "program/trains/train_start_state.h"

@@ -8,7 +8,7 @@
 #include "frame_step_stand_ins.h"
 #include "show_fixture.h"
 #include "trains_fixture.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/params/param_table.h"
 #include "program/show/frame_step.h"
 #include "program/trains/train_picture.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "modal_driver.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/windows/shell_open.h"
 #include "program/scene/script_reader.h"
 #include "program/stock/window_support.h"

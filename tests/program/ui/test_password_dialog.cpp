@@ -13,7 +13,7 @@
 
 #include "modal_driver.h"
 #include "program/core/settings/settings.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "program/show/display_start.h"
 #include "program/show/frame_step.h"
 #include "program/show/show_window_rules.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "picture_settings_fixture.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/ui/preview_window.h"
 
 namespace {

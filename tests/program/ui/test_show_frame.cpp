@@ -10,8 +10,8 @@
 
 #include "core_fixture.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/binding/engine_events.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/startup/engine_events.h"
+#include "program/core/state/program_state.h"
 #include "program/show/display_start.h"
 #include "program/show/show_window_calls.h"
 #include "program/show_data/display_state.h"

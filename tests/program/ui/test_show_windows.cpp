@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/show_data/display_state.h"
 #include "program/show/show_input.h"
 #include "program/show/show_panel.h"

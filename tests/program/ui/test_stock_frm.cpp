@@ -14,7 +14,7 @@
 #include <string>
 
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/startup.h"
 #include "program/core/settings/settings.h"
@@ -24,7 +24,7 @@
 #include "program/ui/cfg_frm.h"
 #include "program/ui/stock_frm.h"
 #include "program/ui/window_ops_qt.h"
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 #include "screenshot.h"
 #include "stock_frm_fixture.h"
 

@@ -19,7 +19,7 @@
 #include "stock_selection.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/startup.h"

@@ -13,7 +13,7 @@
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/startup.h"
 #include "program/stock_data/stock_loading.h"

@@ -23,10 +23,10 @@
 #include "modal_driver.h"
 #include "process_end_stand_ins.h"
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/terminate_signal.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/windows/file_dialog.h"
 #include "program/core/windows/folder_chooser.h"
 #include "program/core/windows/input_box.h"
@@ -128,7 +128,7 @@ protected:
     }
 
     program_test::RecordedProcessEnds ends_;
-    yov::FreshInstall<yov::MsgBox> realBoxes_;  // the stop must reach the box's own loop
+    program_test::WindowMsgBoxes realBoxes_;  // the stop must reach the box's own loop
     yov_test::ModalWatchdog watchdog_;
 };
 

@@ -23,7 +23,7 @@
 #include "modal_driver.h"
 #include "platform/registry.h"
 #include "program/core/settings/settings.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/windows/file_dialog.h"

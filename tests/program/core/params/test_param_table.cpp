@@ -7,8 +7,8 @@
 
 #include "param_parser_fixture.h"
 #include "program/core/params/param_table.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/upper_calls.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "freed_handles_engine.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/pictures/anim_pools.h"
-#include "program/core/startup/core_state.h"
+#include "program/core/state/core_state.h"
 #include "program/scene/picture_slot.h"
 #include "program/core/pictures/anim_wheel_state.h"
 

@@ -14,7 +14,7 @@
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "picture_ref_fixture.h"
 #include "program/core/pictures/picture_ref.h"
-#include "program/core/startup/program_resources.h"
-#include "program/core/startup/program_state.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_resources.h"
+#include "program/core/state/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/startup_tables.h"
 
 namespace {

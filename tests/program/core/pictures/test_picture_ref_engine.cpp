@@ -13,7 +13,7 @@
 #include "platform/raster_test_util.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/picture_ref.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace {
 

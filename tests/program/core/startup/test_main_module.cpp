@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "program/core/startup/main_module.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
-#include "program/core/windows/show_parts.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/show_parts.h"
+#include "program/core/state/window_parts.h"
+#include "program/core/pictures/picture_cache.h"
+#include "program/core/binding/stock_index.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
 

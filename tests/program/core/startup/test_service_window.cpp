@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "program/core/windows/form_members.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/terminate_signal.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/window_parts.h"
+#include "program/core/pictures/canvas_buffers.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
 #include "upper_calls_recorder.h"

@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/settings/settings.h"
 #include "program/core/startup/startup.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/window_parts.h"
 #include "startup_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "modal_driver.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/terminate_signal.h"
 #include "program/core/windows/input_box.h"
@@ -77,7 +77,7 @@ protected:
         StartupTest::TearDown();
     }
     yov_test::ModalWatchdog watchdog_;
-    yov::FreshInstall<yov::MsgBox> realBoxes_;  // the request must reach the box's own loop
+    program_test::WindowMsgBoxes realBoxes_;  // the request must reach the box's own loop
 };
 
 TEST_F(TerminateRequest, EndsTheLoopItArrivesInAndEveryLoopBelowIt) {

@@ -12,9 +12,9 @@
 #include "core_fixture.h"
 #include "platform/datetime.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/error_log.h"
-#include "program/core/windows/window_parts.h"
+#include "program/core/state/window_parts.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "program/core/binding/engine_calls.h"
 #include "program/core/params/param_table.h"
 #include "program/core/texts/program_error.h"
+#include "program/core/pictures/picture_cache.h"
 #include "recording_engine.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "core_fixture.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/startup/program_resources.h"
+#include "program/core/state/program_resources.h"
 #include "program/core/settings/split_file_path.h"
 #include "desktop_fakes.h"
 

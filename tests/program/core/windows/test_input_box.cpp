@@ -19,7 +19,7 @@
 #include "modal_driver.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/text_drop.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "modal_driver.h"
-#include "program/core/startup/core_state.h"
+#include "program/core/state/core_state.h"
 #include "upper_calls_recorder.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "program/core/windows/modal.h"
 #include "program/core/windows/msgbox_frm.h"
 #include "program/core/windows/msgbox_layout.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ protected:
         QTest::keyClick(target, key, mods);
     }
     yov_test::ModalWatchdog watchdog_;
-    yov::FreshInstall<yov::MsgBox> realBoxes_;
+    program_test::WindowMsgBoxes realBoxes_;
 };
 
 struct KeyAnswerCase {

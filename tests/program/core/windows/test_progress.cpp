@@ -18,7 +18,7 @@
 #include "program/core/windows/modal.h"
 #include "program/core/windows/progress_frm.h"
 #include "engine_fake.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace {
 

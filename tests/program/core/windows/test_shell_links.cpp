@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "program/core/startup/core_state.h"
+#include "program/core/state/core_state.h"
 #include "program/core/windows/context_help.h"
 #include "program/core/windows/msgbox.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "platform/config_folder.h"
 #include "platform/registry.h"
 #include "program/core/settings/settings.h"

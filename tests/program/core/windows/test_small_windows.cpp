@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "modal_driver.h"
-#include "program/core/startup/core_state.h"
+#include "program/core/state/core_state.h"
 #include "program/core/windows/folder_chooser.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/mouse_tracking.h"
 #include "program/core/windows/progress.h"
 #include "program/core/windows/splash_frm.h"
 #include "program/core/windows/tip_frm.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Small shared procedures: access-key marks, largest values, the random index, menu tips,
 // caption and text widths.
 #include "program/core/windows/utilities.h"
+#include "program/core/texts/access_marks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Windows opened and closed: placement kept in the settings, engine registration, and
 // texts from the keys in the controls' tags. Qt on the offscreen platform.
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 
 #include <gtest/gtest.h>
 

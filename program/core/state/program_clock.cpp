@@ -1,4 +1,4 @@
-#include "program/core/startup/program_clock.h"
+#include "program/core/state/program_clock.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "program/core/settings/window_placement.h"
+#include "program/core/windows/window_placement.h"
 
 #include <QGuiApplication>
 #include <QRect>
@@ -12,12 +12,12 @@
 #include "platform/text.h"
 #include "program/core/windows/context_help.h"
 #include "program/core/binding/engine_calls.h"
-#include "program/core/startup/service_window.h"
+#include "program/core/state/core_state.h"
 #include "program/core/windows/form_icons.h"
 #include "program/core/texts/localize.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/settings/settings.h"
 
 namespace yov {
@@ -204,7 +204,7 @@ void OpenForm(uint8_t slotByte, QWidget* window, int32_t width, int32_t height, 
     if (st.files.DocFile.empty()) limits.Flags |= kNoDocPage;
     limits.MinWidth = toInt16(minWidth);
     limits.MinHeight = toInt16(minHeight);
-    limits.OwnerWindow = reinterpret_cast<intptr_t>(serviceWindowIfLoaded());
+    limits.OwnerWindow = reinterpret_cast<intptr_t>(coreState().serviceWindow.data());
     engine_calls::openFrm(static_cast<int16_t>(code), window, limits);
 
     st.WindowTable[static_cast<size_t>(code)] = {window, -1};

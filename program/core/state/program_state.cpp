@@ -1,4 +1,4 @@
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "program/core/startup/core_state.h"
+#include "program/core/state/core_state.h"
 
 namespace yov {
 

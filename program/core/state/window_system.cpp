@@ -1,4 +1,4 @@
-#include "program/core/windows/window_system.h"
+#include "program/core/state/window_system.h"
 
 namespace yov {
 

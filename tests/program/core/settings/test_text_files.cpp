@@ -1,5 +1,5 @@
 // Writing text files with a backup, and failures that never cost the old file.
-#include "program/core/texts/text_files.h"
+#include "program/core/settings/text_files.h"
 
 #include <gtest/gtest.h>
 

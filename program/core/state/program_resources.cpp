@@ -1,4 +1,4 @@
-#include "program/core/startup/program_resources.h"
+#include "program/core/state/program_resources.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Stock descriptions merged with their bases, item values and the browser's text.
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 
 #include <gtest/gtest.h>
 

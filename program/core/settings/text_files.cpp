@@ -1,4 +1,4 @@
-#include "program/core/texts/text_files.h"
+#include "program/core/settings/text_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include "platform/text.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
-#include "program/core/windows/msgbox.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/texts/message_box.h"
+#include "program/core/state/program_state.h"
 #include "program/core/settings/split_file_path.h"
 
 namespace yov {

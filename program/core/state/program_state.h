@@ -17,7 +17,7 @@
 #include "lumvatek/shared.h"
 #include "platform/codepage.h"
 #include "platform/named_mutex.h"
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 
 class QWidget;
 

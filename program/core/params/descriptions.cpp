@@ -1,4 +1,4 @@
-#include "program/core/texts/descriptions.h"
+#include "program/core/params/descriptions.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,10 +7,10 @@
 #include "program/core/params/param_expr.h"
 #include "program/core/settings/split_file_path.h"
 #include "program/core/params/param_table.h"
-#include "program/core/startup/main_module.h"
+#include "program/core/binding/stock_index.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 
 namespace yov {

@@ -1,4 +1,4 @@
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 
 #include <QCoreApplication>
 
@@ -11,16 +11,16 @@
 #include "program/core/windows/form_members.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/binding/engine_binding.h"
-#include "program/core/startup/program_state.h"
+#include "program/core/state/program_state.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/texts/number_text.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/terminate_signal.h"
-#include "program/core/startup/upper_calls.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/windows/utilities.h"
-#include "program/core/windows/show_parts.h"
-#include "program/core/windows/window_system.h"
+#include "program/core/state/show_parts.h"
+#include "program/core/state/window_system.h"
 
 namespace yov {
 

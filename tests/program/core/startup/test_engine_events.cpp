@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "frame_step_stand_ins.h"
-#include "program/core/binding/engine_events.h"
+#include "program/core/startup/engine_events.h"
 #include "program/core/windows/form_members.h"
 #include "program/core/texts/program_error.h"
-#include "program/core/windows/show_parts.h"
+#include "program/core/state/show_parts.h"
 #include "recording_engine.h"
 #include "startup_fixture.h"
 

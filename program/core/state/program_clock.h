@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "program/core/startup/installed.h"
+#include "program/core/state/installed.h"
 
 namespace yov {
 

@@ -17,32 +17,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "program/core/state/placement_state.h"
+
 class QWidget;
 
 namespace yov {
 
 inline constexpr uint8_t kSlotKeepsSize = 0x40;
 inline constexpr uint8_t kSlotNoRestore = 0x80;
-inline constexpr int kFirstOuterSlot = 64;  // slot codes 64..74 live in the side table
-inline constexpr int kOuterSlots = 11;
-
-// A move repeated by the service timer after the window has settled.
-struct PendingMove {
-    int32_t slot = 0;
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t countdown = 0;  // 0 = nothing pending
-};
-
-struct PlacementState {
-    PendingMove move;
-    // Windows with slot codes 64 to 74, so that the pending move finds them again.
-    std::array<QPointer<QWidget>, kOuterSlots> outerWindows;
-};
-
-PlacementState& placementState();
 
 // The screen in pixels: ProgramState's size when Main measured it, else the virtual
 // desktop of the screens.
