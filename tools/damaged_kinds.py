@@ -19,7 +19,8 @@ section, 100,000 defines; every keyword with an empty value; a stock of 10,000 m
 vehicles. Then files that are damaged or are no files: binary stocks that claim gigabytes or
 name what they do not hold, the recent script or stock as a pipe, a folder, a link loop or
 /dev/zero, the settings file as a pipe, settings out of any range, picture caches cut, damaged
-or a pipe in cache mode 3, and a macro that walks a thousand references a thousand deep.
+or a pipe in cache mode 3, a macro that walks a thousand references a thousand deep, recent
+lists of 10,000 names that are missing or no files, and a stock of 100,000 more vehicles.
 
 A kind may also leave beside its case: settings.reg, lines the campaign adds to the settings
 file after registering the case; registry.special, "fifo" when the settings file becomes a
@@ -399,6 +400,21 @@ def cache_header(list_end, area_end, data_end, size):
     return data + bytes(size - len(data))
 
 
+def recent_10000():
+    lines = [b'"Conf%02d"="/nonexistent/script%05d.ttt"' % (i, i) for i in range(2, 10002)]
+    lines += [b'"Stock%02d"="/proc/self/mem%d"' % (i, i) for i in range(2, 10002)]
+    return with_files(demo_case("recent lists of 10,000 more scripts that are missing and stocks that are no files"),
+                      {"settings.reg": settings(lines)})()
+
+
+def stock_100000():
+    stock = demo_stock().replace(b"$STOCKCNT 15", b"$STOCKCNT 100015")
+    extra = b"".join(b"V%06d;RE *YOV;G;;e40.gif;[ET:PANTO,21,0]\r\n" % i for i in range(100000))
+    stock = stock.replace(b"$ENDSTOCK", extra + b"$ENDSTOCK", 1)
+    script = demo_script().replace(b"M=SIMPLE;C=E40,6*WAGON", b"M=SIMPLE;C=V099999,V000001,6*WAGON")
+    return script, stock, {}, "the demo stock with 100,000 more vehicles, two of them in a train"
+
+
 def macro_walk():
     body = b"%E;" * 1000 + b"%M;"
     lines = [b"%DEF(E=)", b"%*DEF(M=" + body + b")", b"$PATH Y=60;W=E;D=R;SEQ=F;NL", b"%M;", TRAIN, b"$ENDPATH"]
@@ -459,6 +475,8 @@ KINDS = {
                                "case.tca: a picture cache whose header ends its list inside itself, in cache mode 3"),
     "cache-fifo": cache_case(("fifo",), "case.tca: the picture cache is a pipe nobody writes, in cache mode 3"),
     "macro-walk": macro_walk,
+    "recent-10000": recent_10000,
+    "stock-100000": stock_100000,
 }
 
 # The name the error log must mention for a kind that damages a file or a setting: the
@@ -478,7 +496,7 @@ NAMED = {
 # waits these out, then until a second in which the show no longer kept a core busy (for at
 # most three times as long), before its own seconds, so that the reading is not taken for a
 # busy show.
-READING_SECONDS = {"script-10mb": 20, "include-10mb": 20}
+READING_SECONDS = {"script-10mb": 20, "include-10mb": 20, "stock-100000": 10}
 
 
 def place(folder, name, content):
