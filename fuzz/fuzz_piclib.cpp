@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.SetName("fuzz", 4);
     p.Palette.Count = 2;
     if (lvk::GrowPictureBuffer() == 0) {
-        std::memset(p.PictureBuffer, 1, p.PictureBufferSize);
+        // The picture's rows only: the buffer keeps the largest size any input asked for.
+        std::memset(p.PictureBuffer, 1, p.RowStride() * static_cast<size_t>(p.Header.Height));
         int32_t offset = 0;
         GetCodeLength(path.c_str());
         WriteTrLib(path.c_str(), &offset, 0);

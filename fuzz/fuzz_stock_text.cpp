@@ -1,6 +1,8 @@
 // Stock text files of any bytes, read with procedures that keep what they are given as the
 // program does. The reader may refuse a file but must not crash, hang or read outside its
-// buffers; a file it takes is written again and must read back to as many entries.
+// buffers; a file it takes is written again and must read back to as many entries, unless
+// the writer refuses it with "Name too long" (a description whose entry's name no "$DESC"
+// line can give).
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,7 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return texts;
     };
     const std::vector<std::u16string> before = kept();
-    if (SaveStock(4, out.c_str(), 0, p.fileNames.desc()) != 0) std::abort();
+    // A description of an entry whose name no "$DESC" line can give is refused, not lost.
+    const int32_t saved = SaveStock(4, out.c_str(), 0, p.fileNames.desc());
+    if (saved == -12425) {
+        PrepareLookStock(nullptr, 0);
+        return 0;
+    }
+    if (saved != 0) std::abort();
     if (Load(out) != 1 || kept() != before) std::abort();
     PrepareLookStock(nullptr, 0);
     return 0;

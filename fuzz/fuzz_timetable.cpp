@@ -77,11 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int lines = 0; lines < 2000; ++lines) {
         int32_t value = 0, line = 0;
         const int32_t n = GetTtLine(buffer, &value, &line);
+        // The program reports the first reading error with its position and reads no
+        // further: asking for lines after it only spins on the failing line.
         if (n < -1) {
             for (int level = 0; level < 100; ++level) {
                 int32_t kind, l, c, p;
                 if (GetTtPosition(level, &kind, name, 64, &l, &c, &p) < 0) break;
             }
+            break;
         }
         if (n == -1) break;
         if (lines == 1 && (mode & 0x10)) OpenTtFile("inner", 2, inner);

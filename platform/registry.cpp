@@ -143,7 +143,8 @@ RegStatus Registry::refresh(FileLock* lock) {
 
 RegStatus Registry::load(FileLock* lock, bool& needLock) {
     std::filesystem::path path = folder_ / kFileName;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: a pipe in the file's place would hold the program in open() for ever.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd) {
         if (errno != ENOENT && errno != ENOTDIR) return ioError(fileErrorText(path, errno));
         adopt(UniqueFd(), std::nullopt, RegKeyNode());

@@ -16,13 +16,22 @@ JPEG of 60000 x 60000; a folder, a pipe and a link to /dev/zero as a picture, an
 a JPEG; 10,000 options; 10,000 vehicles on a line; conditions nested 10,000 deep; $DEFINE
 and %DEF that double at each step; 2,000 paths, 2,000 sections, 10,000 lines of one
 section, 100,000 defines; every keyword with an empty value; a stock of 10,000 more
-vehicles.
+vehicles. Then files that are damaged or are no files: binary stocks that claim gigabytes or
+name what they do not hold, the recent script or stock as a pipe, a folder, a link loop or
+/dev/zero, the settings file as a pipe, settings out of any range, picture caches cut, damaged
+or a pipe in cache mode 3, a macro that walks a thousand references a thousand deep, recent
+lists of 10,000 names that are missing or no files, and a stock of 100,000 more vehicles.
+
+A kind may also leave beside its case: settings.reg, lines the campaign adds to the settings
+file after registering the case; registry.special, "fifo" when the settings file becomes a
+pipe; named.txt, the name the error log must mention (the damaged file or setting).
 """
 import argparse
 import os
 import shutil
 import struct
 import sys
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEMO = os.path.join(ROOT, "data", "demo")
@@ -291,6 +300,128 @@ def stock_10000():
     return script, stock, {}, "the demo stock with 10,000 more vehicles, two of them in a train"
 
 
+# --- Damaged files and files that are no files.
+
+def stock_number(v):
+    """A number of a version-4 binary stock."""
+    return bytes([v]) if 0 <= v < 0x80 else b"\xf0" + struct.pack(">I", v & 0xFFFFFFFF)
+
+
+def stock_text(t):
+    return stock_number(len(t)) + t
+
+
+# No languages or texts, height 58, black, no authors, libraries or categories.
+STOCK_HEAD = b"".join(stock_number(v) for v in (0, 0, 58)) + b"\0\0\0" + stock_number(0) * 3
+
+
+def zipped_with_zeros(body, zero_mib):
+    """A compressed stock: body and zero_mib MiB of zeros, deflated a MiB at a time (each
+    piece ends in a full flush and stands alone), so 200 MiB take no time to make."""
+    z = zlib.compressobj(9)
+    out = z.compress(body) + z.flush(zlib.Z_FULL_FLUSH)
+    piece = z.compress(bytes(1 << 20)) + z.flush(zlib.Z_FULL_FLUSH)
+    end = z.flush(zlib.Z_FINISH)
+    a, b = 1, 0
+    for c in body:
+        a = (a + c) % 65521
+        b = (b + a) % 65521
+    b = (b + a * zero_mib * (1 << 20)) % 65521  # zeros add the running sum only
+    end = end[:-4] + struct.pack(">I", (b << 16) | a)
+    return b"StkZ04" + out + piece * zero_mib + end + b"StkZ04"
+
+
+def binary_stock_script():
+    return demo_script().replace(b"$STOCK case.stk", b"$STOCK case.stb")
+
+
+def stock_bin_zeros():
+    body = STOCK_HEAD + stock_number(0) * 4 + stock_number(200000000)
+    return binary_stock_script(), demo_stock(), {"case.stb": zipped_with_zeros(body, 200)}, \
+        "case.stb: 200 KB of compressed stock whose 200,000,000 description texts inflate from 200 MB of zeros"
+
+
+def stock_bin_odd():
+    entry = stock_text(b"E40") + b"RE\0" + stock_number(0x7FFF) + stock_text(b"x") + stock_text(b"")
+    body = STOCK_HEAD + stock_number(0) + stock_number(1) + entry + stock_number(0x7FFFFFFF) + stock_number(60000)
+    body += stock_number(0) * 3
+    data = b"StkZ04" + zlib.compress(body) + b"garbage after the stream"
+    return binary_stock_script(), demo_stock(), {"case.stb": data}, \
+        "case.stb: an entry of author 60000 and description 2^31-1, garbage after the compressed body"
+
+
+def stock_bin_cut():
+    entry = stock_text(b"E40") + b"RE\0" + stock_number(0x7FFF) + stock_text(b"x") + stock_text(b"")
+    body = STOCK_HEAD + stock_number(0) + stock_number(1) + entry + stock_number(0) * 5
+    data = b"StkZ04" + zlib.compress(body)
+    return binary_stock_script(), demo_stock(), {"case.stb": data[:len(data) // 2]}, \
+        "case.stb: a compressed stock cut in half"
+
+
+def special_script(special, what):
+    def make():
+        return special, demo_stock(), {}, what
+    return make
+
+
+def stock_fifo():
+    return demo_script(), ("fifo",), {}, "case.stk, the recent stock and the script's, is a pipe nobody writes"
+
+
+def with_files(make, files):
+    """The case of make with more files beside it (settings, markers)."""
+    def made():
+        script, stock, own, what = make()
+        return script, stock, dict(own, **files), what
+    return made
+
+
+def demo_case(what):
+    return lambda: (demo_script(), demo_stock(), {}, what)
+
+
+SETTINGS_KEY = b"[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]"
+HUGE_SETTINGS = [b'"LCMX"=dword:7fffffff', b'"SpeedW"=dword:ffffffff', b'"NStpClkW"=dword:ffffffff',
+                 b'"LimLenVW"=dword:80000000', b'"LimProcVW"=dword:7fffffff', b'"DrawAlgW"=dword:ffffffff',
+                 b'"ColTrans"=dword:ffffffff', b'"DDX"=dword:7fffffff', b'"Cache"=dword:ffffffff']
+
+
+def settings(lines):
+    return text([b"", SETTINGS_KEY] + lines)
+
+
+def cache_case(content, what):
+    """A picture cache beside the demo stock, read in cache mode 3 (it keeps and appends)."""
+    return with_files(demo_case(what), {"case.tca": content, "settings.reg": settings([b'"Cache"=dword:00000003'])})
+
+
+def cache_header(list_end, area_end, data_end, size):
+    data = b"TCA2" + struct.pack("<III", list_end, area_end, data_end)
+    return data + bytes(size - len(data))
+
+
+def recent_10000():
+    lines = [b'"Conf%02d"="/nonexistent/script%05d.ttt"' % (i, i) for i in range(2, 10002)]
+    lines += [b'"Stock%02d"="/proc/self/mem%d"' % (i, i) for i in range(2, 10002)]
+    return with_files(demo_case("recent lists of 10,000 more scripts that are missing and stocks that are no files"),
+                      {"settings.reg": settings(lines)})()
+
+
+def stock_100000():
+    stock = demo_stock().replace(b"$STOCKCNT 15", b"$STOCKCNT 100015")
+    extra = b"".join(b"V%06d;RE *YOV;G;;e40.gif;[ET:PANTO,21,0]\r\n" % i for i in range(100000))
+    stock = stock.replace(b"$ENDSTOCK", extra + b"$ENDSTOCK", 1)
+    script = demo_script().replace(b"M=SIMPLE;C=E40,6*WAGON", b"M=SIMPLE;C=V099999,V000001,6*WAGON")
+    return script, stock, {}, "the demo stock with 100,000 more vehicles, two of them in a train"
+
+
+def macro_walk():
+    body = b"%E;" * 1000 + b"%M;"
+    lines = [b"%DEF(E=)", b"%*DEF(M=" + body + b")", b"$PATH Y=60;W=E;D=R;SEQ=F;NL", b"%M;", TRAIN, b"$ENDPATH"]
+    return text(SCENE_HEAD + lines + [b"$ENDSCENE"]), demo_stock(), {}, \
+        "a macro of 1,000 references to an empty macro, then itself, used on a path's line"
+
+
 KINDS = {
     "include-chain": include_chain,
     "include-cycle": include_cycle,
@@ -326,6 +457,37 @@ KINDS = {
     "defines-100000": defines_100000,
     "empty-keywords": empty_keywords,
     "stock-10000": stock_10000,
+    "stock-bin-zeros": stock_bin_zeros,
+    "stock-bin-odd": stock_bin_odd,
+    "stock-bin-cut": stock_bin_cut,
+    "recent-script-fifo": special_script(("fifo",), "case.ttt, the recent script, is a pipe nobody writes"),
+    "recent-script-folder": special_script(("folder",), "case.ttt, the recent script, is a folder"),
+    "recent-script-loop": special_script(("link", "case.ttt"), "case.ttt, the recent script, is a link to itself"),
+    "recent-script-dev-zero": special_script(("link", "/dev/zero"), "case.ttt, the recent script, links to /dev/zero"),
+    "recent-stock-fifo": stock_fifo,
+    "registry-fifo": with_files(demo_case("the settings file registry.reg is a pipe nobody writes"),
+                                {"registry.special": b"fifo\n"}),
+    "settings-huge": with_files(demo_case("settings of 0x7fffffff, 0xffffffff and 0x80000000: canvas width, speed, "
+                                          "flags, limits, drawing method, display mode, cache mode"),
+                                {"settings.reg": settings(HUGE_SETTINGS)}),
+    "cache-cut": cache_case(b"TCA2\0\0\0\0\0\0", "case.tca: a picture cache cut to 10 bytes, in cache mode 3"),
+    "cache-header": cache_case(cache_header(8, 0xFFFFFFF0, 0xFFFFFFF0, 4096),
+                               "case.tca: a picture cache whose header ends its list inside itself, in cache mode 3"),
+    "cache-fifo": cache_case(("fifo",), "case.tca: the picture cache is a pipe nobody writes, in cache mode 3"),
+    "macro-walk": macro_walk,
+    "recent-10000": recent_10000,
+    "stock-100000": stock_100000,
+}
+
+# The name the error log must mention for a kind that damages a file or a setting: the
+# campaign's "named" column.
+NAMED = {
+    "stock-bin-zeros": "case.stb", "stock-bin-odd": "case.stb", "stock-bin-cut": "case.stb",
+    "recent-script-fifo": "case.ttt", "recent-script-folder": "case.ttt", "recent-script-loop": "case.ttt",
+    "recent-script-dev-zero": "case.ttt", "recent-stock-fifo": "case.stk", "registry-fifo": "registry.reg",
+    "settings-huge": "LCMX", "cache-cut": "case.tca", "cache-header": "case.tca", "cache-fifo": "case.tca",
+    "picture-folder": "e40.gif", "picture-fifo": "e40.gif", "picture-dev-zero": "demo_land.gif",
+    "jpeg-fifo": "pipe.jpg",
 }
 
 
@@ -334,7 +496,7 @@ KINDS = {
 # waits these out, then until a second in which the show no longer kept a core busy (for at
 # most three times as long), before its own seconds, so that the reading is not taken for a
 # busy show.
-READING_SECONDS = {"script-10mb": 20, "include-10mb": 20}
+READING_SECONDS = {"script-10mb": 20, "include-10mb": 20, "stock-100000": 10}
 
 
 def place(folder, name, content):
@@ -370,6 +532,9 @@ def make_kind(kind, folder):
         place(folder, name, content)
     with open(os.path.join(folder, "what.txt"), "w") as f:
         f.write(what + "\n")
+    if kind in NAMED:
+        with open(os.path.join(folder, "named.txt"), "w") as f:
+            f.write(NAMED[kind] + "\n")
     return what
 
 

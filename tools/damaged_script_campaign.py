@@ -21,9 +21,10 @@ seconds it sends SIGTERM and classifies the case, the first that applies:
   error logged      the error log says something
   clean             nothing of the above
 
-Prints a table of the classes, the random cases and the kinds counted apart, and the cases of
-every class but the last two, and exits with 1 when any case is in one of the first six
-classes. Several cases run at once, each on
+Prints a table of the classes, the random cases and the kinds counted apart, the kinds with
+a "named" column (for a kind that damages a file or a setting: whether the error log names
+it), and the cases of every class but the last two, and exits with 1 when any case is in one
+of the first six classes or a kind's damage goes unnamed. Several cases run at once, each on
 its own X server. Leak reports are off: an ended show leaves its windows to the process's
 end, as any Qt program does.
 """
@@ -123,13 +124,15 @@ def watch_until_quiet(show, until, peak):
 
 
 def run_case(yov, folder, display, seconds, switch="/w", reading=0):
-    """Runs one case; returns (class, detail, CPU share or None, log bytes, peak resident kB)."""
-    outcome, share, size, peak = run_show(yov, folder, display, seconds, switch, reading)
-    return outcome[0], outcome[1], share, size, peak
+    """Runs one case; returns (class, detail, CPU share or None, log bytes, peak resident kB,
+    named: whether the log names the damaged file, None for a case that damages none)."""
+    outcome, share, size, peak, named = run_show(yov, folder, display, seconds, switch, reading)
+    return outcome[0], outcome[1], share, size, peak, named
 
 
 def run_show(yov, folder, display, seconds, switch, reading=0):
-    """Runs the show of one case; returns ((class, detail), CPU share or None, log bytes, peak kB)."""
+    """Runs the show of one case; returns ((class, detail), CPU share or None, log bytes, peak kB,
+    named)."""
     home = tempfile.mkdtemp(prefix="home-", dir=folder)
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", TMP=home, TMPDIR=home,
                YOV_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=os.path.join(home, "run"),
@@ -140,6 +143,17 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
     for register, name in (("/addcnf", "case.ttt"), ("/addstk", "case.stk")):
         subprocess.run([yov, register, os.path.join(folder, name)], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=60, check=False)
+    # A kind's own settings, added to the settings file the registering wrote; or that file
+    # made a pipe.
+    registry = os.path.join(env["YOV_CONFIG_HOME"], "registry.reg")
+    extra = os.path.join(folder, "settings.reg")
+    if os.path.exists(extra):
+        with open(extra, "rb") as f, open(registry, "ab") as out:
+            out.write(f.read())
+    if os.path.exists(os.path.join(folder, "registry.special")):
+        if os.path.lexists(registry):
+            os.remove(registry)
+        os.mkfifo(registry)
     err_path = os.path.join(home, "stderr.txt")
     with open(err_path, "wb") as err:
         show = subprocess.Popen([yov, switch], env=env, stdout=subprocess.DEVNULL, stderr=err, cwd=home)
@@ -185,7 +199,18 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
             if line and not line.startswith(("Rolvane started at ", "Error file truncated at "))]
     first = said[0][:160] if said else ""
     outcome = classify(stderr, hang, show.returncode, ended_early, share, peak, log, said, first)
-    return outcome, share, len(log), peak
+    return outcome, share, len(log), peak, named_in(folder, log, stderr)
+
+
+def named_in(folder, log, stderr):
+    """Whether the error log (or, where the program could not read its settings, standard
+    error) names what the case damaged: None when the case names nothing."""
+    try:
+        with open(os.path.join(folder, "named.txt")) as f:
+            name = f.read().strip()
+    except OSError:
+        return None
+    return name.encode() in log or name in stderr
 
 
 def classify(stderr, hang, returncode, ended_early, share, peak, log, said, first):
@@ -261,7 +286,7 @@ def main():
                     reading = READING_SECONDS.get(name, 0) if group == "kind" else 0
                     outcome = run_case(args.yov, folder, display, args.seconds, args.show, reading)
                 except Exception as e:  # a case the runner itself could not run
-                    outcome = ("crash", f"the runner failed: {e}", None, 0, 0)
+                    outcome = ("crash", f"the runner failed: {e}", None, 0, 0, None)
                 with lock:
                     results[name] = (outcome, group, folder, what)
                     if args.list:
@@ -293,16 +318,20 @@ def main():
               f"highest {max(shares) * 100:.0f} % of a core; largest error log {max(sizes)} bytes; "
               f"highest peak resident memory {max(peaks) // 1024} MB")
     if kinds:
-        print("\n| Kind | Class | Peak MB | Detail |\n|---|---|---|---|")
+        print("\n| Kind | Class | Peak MB | Named | Detail |\n|---|---|---|---|---|")
         for name in sorted(n for n, (_, g, _, _) in results.items() if g == "kind"):
             o = results[name][0]
-            print(f"| {name} | {o[0]} | {o[4] // 1024} | {o[1][:100].replace('|', '/')} |")
+            named = "" if o[5] is None else "yes" if o[5] else "NO"
+            print(f"| {name} | {o[0]} | {o[4] // 1024} | {named} | {o[1][:100].replace('|', '/')} |")
     failed = False
     for name in sorted(results):
-        (cls, detail, _, _, _), _, folder, what = results[name]
+        (cls, detail, _, _, _, named), _, folder, what = results[name]
         if cls in BAD:
             failed = True
             print(f"\n{name} {cls}: {detail}\n  made: {what}\n  files: {folder}")
+        elif named is False:
+            failed = True
+            print(f"\n{name}: the error log does not name what the case damaged\n  made: {what}\n  files: {folder}")
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0

@@ -3,12 +3,16 @@
 #include "engine/cache/cache.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "engine/cache/cache_image.h"
 #include "engine/cache/codec.h"
 #include "engine/pictures/current_picture.h"
+#include "engine/base/events.h"
 #include "engine/base/memory.h"
 
 namespace lvk {
@@ -16,6 +20,7 @@ namespace lvk {
 namespace {
 
 CacheState gCache;
+char gProblem[200];
 
 // Releases the data blocks of entries at index `from` and later.
 void ReleaseOwnBlocks(CacheState& c, size_t from, int32_t tag) {
@@ -57,6 +62,25 @@ int32_t OpenMemoryCache(CacheState& c) {
     return 0;
 }
 
+// The log's line for a cache that cannot be used: the file, the place and the reason, beside
+// the code the program shows in its box.
+void ReportCacheRefusal(const char* name, int32_t r) {
+    const char* file = name != nullptr ? name : "";
+    if (r <= -60000 && r > -70000) {
+        const int err = -r - 60000;
+        RaiseMessage("%s: %s (%d)", file, err == EINVAL ? "not a regular file" : std::strerror(err),
+                     static_cast<int>(r));
+    } else if (r <= -70000 && r > -80000) {
+        RaiseMessage("%s: cannot be mapped: %s (%d)", file, std::strerror(-r - 70000), static_cast<int>(r));
+    } else if (r == kErrCacheHeader || r == kErrCacheEntry) {
+        RaiseMessage("%s: %s (%d)", file, gProblem, static_cast<int>(r));
+    } else if (r == kErrCacheNameLong) {
+        RaiseMessage("%.255s...: the name is 256 characters or more (%d)", file, static_cast<int>(r));
+    } else {
+        RaiseMessage("%s: cannot be used (%d)", file, static_cast<int>(r));
+    }
+}
+
 int32_t OpenCacheImpl(int32_t mode, const char* name) {
     CacheState& c = gCache;
     const int m = mode & 0xF;
@@ -70,6 +94,7 @@ int32_t OpenCacheImpl(int32_t mode, const char* name) {
     std::string remembered = m == 0 ? std::string() : std::string(name);
     c.Offsets.clear();
     c.Blocks.clear();
+    gProblem[0] = 0;
     int32_t r;
     if (m <= 1) {
         r = OpenMemoryCache(c);
@@ -81,6 +106,7 @@ int32_t OpenCacheImpl(int32_t mode, const char* name) {
     }
     if (r != 0) {
         c.Mode = 0;
+        ReportCacheRefusal(name, r);
         return r;
     }
     c.Mode = m;
@@ -118,11 +144,29 @@ void ResetCacheHeader(uint8_t* image, uint32_t areaEnd, uint32_t dataEnd) {
     image[kCacheHeaderSize + kEntNameLength] = 0;
 }
 
+void NoteCacheProblem(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(gProblem, sizeof gProblem, format, args);
+    va_end(args);
+}
+
+const char* CacheProblem() { return gProblem; }
+
 int32_t CheckCacheHeader(const uint8_t* image, uint64_t fileSize) {
     const uint64_t listEnd = Le32(image + 4), areaEnd = Le32(image + 8), dataEnd = Le32(image + 12);
+    const auto refuse = [&](const char* why) {
+        NoteCacheProblem("header: list end %llu, entry area end %llu, data end %llu in a file of %llu bytes: %s",
+                         static_cast<unsigned long long>(listEnd), static_cast<unsigned long long>(areaEnd),
+                         static_cast<unsigned long long>(dataEnd), static_cast<unsigned long long>(fileSize), why);
+        return kErrCacheHeader;
+    };
     // The end mark after the list needs the name-length byte of one more entry.
-    if (listEnd < kCacheHeaderSize || listEnd + kEntNameLength + 1 > areaEnd) return kErrCacheHeader;
-    if (areaEnd > dataEnd || dataEnd > fileSize || dataEnd > kCacheMaxSize) return kErrCacheHeader;
+    if (listEnd < kCacheHeaderSize) return refuse("the list ends inside the header");
+    if (listEnd + kEntNameLength + 1 > areaEnd) return refuse("the list's end mark lies past the entry area");
+    if (areaEnd > dataEnd) return refuse("the entry area ends past the data");
+    if (dataEnd > fileSize) return refuse("the data ends past the file");
+    if (dataEnd > kCacheMaxSize) return refuse("the data ends past the largest cache");
     return 0;
 }
 
@@ -130,21 +174,26 @@ int32_t CheckCacheEntries(const uint8_t* image, uint32_t listEnd, bool checkData
                           std::vector<uint32_t>& offsets) {
     offsets.clear();
     uint32_t off = kCacheHeaderSize;
+    const auto refuse = [&](const char* why) {
+        NoteCacheProblem("entry at %u: %s", static_cast<unsigned>(off), why);
+        return kErrCacheEntry;
+    };
     while (off < listEnd) {
-        if (listEnd - off < 16) return kErrCacheEntry;
+        if (listEnd - off < 16) return refuse("cut by the end of the list");
         const uint8_t* e = image + off;
         uint32_t n = e[kEntNameLength];
-        if (n == 0 || listEnd - off - 16 < n) return kErrCacheEntry;
-        if (Le16(e + kEntWidth) == 0 || Le16(e + kEntHeight) == 0) return kErrCacheEntry;
-        if (e[kEntFlags] & kPicTrueColour) return kErrCacheEntry;
+        if (n == 0) return refuse("an empty name");
+        if (listEnd - off - 16 < n) return refuse("its name goes past the end of the list");
+        if (Le16(e + kEntWidth) == 0 || Le16(e + kEntHeight) == 0) return refuse("a picture of no pixels");
+        if (e[kEntFlags] & kPicTrueColour) return refuse("a true-colour picture, which a cache never holds");
         if (checkData) {
             uint64_t loc = Le32(e + kEntLocation), len = Le32(e + kEntLength);
-            if (len == 0 || loc < dataFrom || loc + len > dataTo) return kErrCacheEntry;
+            if (len == 0 || loc < dataFrom || loc + len > dataTo) return refuse("its data lies outside the data area");
         }
         offsets.push_back(off);
         off += 16 + n;
     }
-    if (image[listEnd + kEntNameLength] != 0) return kErrCacheEntry;
+    if (image[listEnd + kEntNameLength] != 0) return refuse("no end mark after the last entry");
     return 0;
 }
 

@@ -29,6 +29,18 @@ bool HasMagic(const uint8_t* image, size_t size) {
     return size >= kCacheHeaderSize && std::memcmp(image, "TCA2", 4) == 0;
 }
 
+// A file that begins like a cache but ends inside its header was cut: it is damage, not a
+// file of something else, and is refused like a damaged header.
+bool CutInHeader(const uint8_t* image, size_t size) {
+    return size >= 4 && size < kCacheHeaderSize && std::memcmp(image, "TCA2", 4) == 0;
+}
+
+int32_t RefuseCut(int64_t fileSize) {
+    NoteCacheProblem("header: the file is %lld bytes, cut inside the %u-byte header", static_cast<long long>(fileSize),
+                     static_cast<unsigned>(kCacheHeaderSize));
+    return kErrCacheHeader;
+}
+
 void StartWarming(CacheState& c) {
     if (c.Hooks.Start == nullptr) return;
     c.Hooks.Start(c.DataEnd());
@@ -111,8 +123,9 @@ int32_t OpenCacheFile(CacheState& c, const char* name) {
     const int64_t fileSize = f.FileSize();
     if (fileSize < 0) return fail(OpenError(static_cast<int>(-fileSize)));
     bool isCache = false;
-    if (fileSize >= static_cast<int64_t>(kCacheHeaderSize)) {
+    if (fileSize >= 4) {
         if (int err = f.Map(0); err != 0) return fail(MapError(err));
+        if (CutInHeader(f.Data(), static_cast<size_t>(fileSize))) return fail(RefuseCut(fileSize));
         isCache = HasMagic(f.Data(), static_cast<size_t>(fileSize));
     }
     size_t mapSize = kCacheFileStep;
@@ -152,12 +165,16 @@ int32_t OpenCacheFileReading(CacheState& c, const char* name) {
     }
     // The mapping covers the file as it is; nothing grows or writes it.
     const uint8_t* mapped = nullptr;
-    if (fileSize >= static_cast<int64_t>(kCacheHeaderSize)) {
+    if (fileSize >= 4) {
         if (int err = f.Map(0); err != 0) {
             f.Close();
             return MapError(err);
         }
         mapped = f.Data();
+        if (CutInHeader(mapped, static_cast<size_t>(fileSize))) {
+            f.Close();
+            return RefuseCut(fileSize);
+        }
     }
     int32_t r = 0;
     uint32_t areaEnd = kCacheInitialArea;

@@ -75,6 +75,11 @@ int32_t CheckCacheEntries(const uint8_t* image, uint32_t listEnd, bool checkData
 // Checks the header values against the bytes that exist. 0 or -10105.
 int32_t CheckCacheHeader(const uint8_t* image, uint64_t fileSize);
 
+// What the last refusal of a cache file found, "place: reason" ("" when none was noted):
+// the checks note it, opening logs it beside the code the program shows.
+void NoteCacheProblem(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* CacheProblem();
+
 // File forms (cache_file.cpp).
 int32_t OpenCacheFile(CacheState& c, const char* name);         // modes 3 and up
 int32_t OpenCacheFileReading(CacheState& c, const char* name);  // mode 2

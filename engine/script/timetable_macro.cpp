@@ -167,26 +167,21 @@ const Arg* ReadArguments() {
 
 // A parameter of a body being expanded (innermost first): its argument is read next.
 bool ExpandParameter(std::u16string_view name, int terminator) {
-    for (const Source* s = R().top; s != nullptr; s = s->next) {
-        if (s->kind != kMacroBody) continue;
-        int32_t index = 0;
-        for (const Param* p = s->macro->params; p != nullptr; p = p->next, ++index) {
-            if (NameOf(p) != name) continue;
-            if (terminator != ';') PushBack(terminator);
-            const Arg* a = s->args;
-            for (int32_t i = 0; i < index && a != nullptr; ++i) a = a->next;
-            if (a != nullptr) {
-                Source* arg = NewSource(kMacroArg, 0, kTagArgSource);
-                arg->macro = s->macro;
-                arg->paramIndex = index;
-                arg->pos = a->text;
-                arg->line = 1;
-                LinkSource(arg);
-            }
-            return true;
-        }
+    const auto found = R().openParams.find(name);
+    if (found == R().openParams.end() || found->second.empty()) return false;
+    const auto [s, index] = found->second.back();
+    if (terminator != ';') PushBack(terminator);
+    const Arg* a = s->args;
+    for (int32_t i = 0; i < index && a != nullptr; ++i) a = a->next;
+    if (a != nullptr) {
+        Source* arg = NewSource(kMacroArg, 0, kTagArgSource);
+        arg->macro = s->macro;
+        arg->paramIndex = index;
+        arg->pos = a->text;
+        arg->line = 1;
+        LinkSource(arg);
     }
-    return false;
+    return true;
 }
 
 bool ExpandMacro(std::u16string_view name, int terminator) {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/base/chunk_store.h"
 
@@ -127,6 +129,10 @@ struct Reader {
     // overflow" quickly instead of slowly.
     int32_t macroNesting = 0;
     int32_t maxMacroNesting = 1024;
+    // The parameters of the open bodies by name, innermost last: a "%NAME" finds its
+    // parameter without walking every open source, which made a body of many references
+    // nested a thousand deep a square of its depth. Kept by LinkSource and PopSource.
+    std::unordered_map<std::u16string_view, std::vector<std::pair<const Source*, int32_t>>> openParams;
 
     // While a macro call's arguments are read, the source they come from may not end.
     const Source* argumentSource = nullptr;

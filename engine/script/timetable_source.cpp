@@ -27,12 +27,38 @@ Source* NewSource(SourceKind kind, size_t nameBytes, int32_t tag) {
     return s;
 }
 
+namespace {
+
+// A body's parameters go on their names' stacks; of two parameters of one name only the
+// first, which a walk of the body's list would find.
+void OpenParams(const Source* s) {
+    int32_t index = 0;
+    for (const Param* p = s->macro->params; p != nullptr; p = p->next, ++index) {
+        auto& stack = R().openParams[NameOf(p)];
+        if (stack.empty() || stack.back().first != s) stack.emplace_back(s, index);
+    }
+}
+
+void CloseParams(const Source* s) {
+    auto& open = R().openParams;
+    for (const Param* p = s->macro->params; p != nullptr; p = p->next) {
+        auto it = open.find(NameOf(p));
+        if (it == open.end()) continue;
+        auto& stack = it->second;
+        while (!stack.empty() && stack.back().first == s) stack.pop_back();
+        if (stack.empty()) open.erase(it);
+    }
+}
+
+}  // namespace
+
 void LinkSource(Source* s) {
     s->lineBefore = s->line;
     s->columnBefore = s->column;
     s->next = R().top;
     R().top = s;
     if (s->kind == kMacroBody || s->kind == kMacroArg) ++R().macroNesting;
+    if (s->kind == kMacroBody && s->macro != nullptr) OpenParams(s);
 }
 
 void PopSource() {
@@ -45,6 +71,7 @@ void PopSource() {
         if (SharedState* shared = Shared(); shared != nullptr && shared->OpenSources > 0) --shared->OpenSources;
     }
     if (s->kind == kMacroBody || s->kind == kMacroArg) --r.macroNesting;
+    if (s->kind == kMacroBody && s->macro != nullptr) CloseParams(s);
     r.top = s->next;
     SourceStore().ReleaseTo(s);
 }
@@ -58,6 +85,7 @@ void DropAllSources() {
     r.top = nullptr;
     r.pushedNoSource = 0;
     r.macroNesting = 0;
+    r.openParams.clear();
 }
 
 const Source* InnermostFileSource() {

@@ -7,6 +7,7 @@
 // load that fails sets the counts it wrote back to 0, so nothing half-read passes for a
 // stock.
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -32,13 +33,30 @@ public:
         : file_(file), shared_(shared), savedHeight_(shared->PictureHeight) {}
 
     int32_t Run(bool stopAfterLibraries, int32_t* colourOut);
-    // After a failure: the counts this load wrote go back to 0, the picture height back.
+    // After a failure: the counts this load wrote go back to 0, the tables it sized give
+    // back their memory, the picture height goes back.
     void Undo();
+    // The log line of a failure: the file, the place and the reason.
+    void Report(int32_t code) const;
 
 private:
     int32_t Number();
     // A count of records of at least minBytes each that the rest of the file must hold.
     int32_t Count(int32_t minBytes);
+    // The place reports name: a table and the record in hand (0: its count).
+    void Enter(const char* table) {
+        table_ = table;
+        record_ = 0;
+    }
+    // A table of n + 1 records of T must fit, with the tables before it, in kMaxStockTables.
+    template <class T>
+    void Budget(int32_t n, SharedTable which) {
+        tableBytes_ += (static_cast<uint64_t>(n) + 1) * sizeof(T);
+        if (tableBytes_ > kMaxStockTables) RaiseError(kErrBinTables);
+        sized_[sizedCount_++] = which;
+    }
+    // Values that name nothing in the tables are kept, but said once per kind.
+    void CheckReferences() const;
     void Text(LvString& field);
     int32_t TextBytes() const { return version_ >= 3 ? 1 : 2; }
 
@@ -100,6 +118,13 @@ private:
     int writtenCount_ = 0;
     // The code a failure to size the current table's texts is reported with.
     int32_t tableCode_ = kErrBinWindow;
+    // Where the reading is, and the last count or length read, for the log.
+    const char* table_ = "header";
+    int32_t record_ = 0;
+    int64_t lastCount_ = 0;
+    uint64_t tableBytes_ = 0;
+    SharedTable sized_[16] = {};
+    int sizedCount_ = 0;
 };
 
 int32_t StockBinLoad::Number() {
@@ -129,6 +154,7 @@ int32_t StockBinLoad::Number() {
 
 int32_t StockBinLoad::Count(int32_t minBytes) {
     const int32_t n = Number();
+    lastCount_ = n;
     if (n < 0 || static_cast<uint64_t>(n) * static_cast<uint64_t>(minBytes) > in_.RemainingBound())
         RaiseError(kErrBinCount);
     return n;
@@ -136,6 +162,7 @@ int32_t StockBinLoad::Count(int32_t minBytes) {
 
 void StockBinLoad::Text(LvString& field) {
     const int32_t n = Number();
+    lastCount_ = n;
     if (n < 0 || static_cast<uint64_t>(n) > in_.RemainingBound()) RaiseError(kErrBinCount);
     // An empty text leaves the field as the program left it.
     if (n == 0) return;
@@ -164,6 +191,7 @@ void StockBinLoad::Text(LvString& field) {
 }
 
 void StockBinLoad::Languages() {
+    Enter("languages");
     tableCode_ = kErrBinLanguages;
     StockTable<LanguageEntry> languages(kTableLanguages);
     const int32_t n = Number();
@@ -173,6 +201,7 @@ void StockBinLoad::Languages() {
     shared_->LanguageCount = n;
     written_[writtenCount_++] = &shared_->LanguageCount;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         Text(languages[i].Code);
         for (int32_t j = 0; j <= n; ++j) Text(languages[i].Names[j]);
         if (version_ >= 3) Text(languages[i].LangTR);
@@ -180,13 +209,16 @@ void StockBinLoad::Languages() {
 }
 
 void StockBinLoad::Texts() {
+    Enter("texts");
     tableCode_ = kErrBinTexts;
     const int32_t n = Count((languages_ + 2) * TextBytes());
+    Budget<LangTextEntry>(n, kTableTexts);
     Filler<LangTextEntry> texts(kTableTexts, n, kErrBinTexts);
     shared_->LangTextCount = shared_->LangTextAlloc = n;
     written_[writtenCount_++] = &shared_->LangTextCount;
     written_[writtenCount_++] = &shared_->LangTextAlloc;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         Text(texts[i].Key);
         for (int32_t j = 0; j <= languages_; ++j) Text(texts[i].Texts[j]);
     }
@@ -194,13 +226,16 @@ void StockBinLoad::Texts() {
 }
 
 void StockBinLoad::Authors() {
+    Enter("authors");
     tableCode_ = kErrBinAuthors;
     const int32_t n = Count(6 * TextBytes());
+    Budget<AuthorEntry>(n, kTableAuthors);
     Filler<AuthorEntry> authors(kTableAuthors, n, kErrBinAuthors);
     shared_->AuthorCount = shared_->AuthorAlloc = n;
     written_[writtenCount_++] = &shared_->AuthorCount;
     written_[writtenCount_++] = &shared_->AuthorAlloc;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         AuthorEntry& a = authors[i];
         for (LvString* t : {&a.Key, &a.ShortName, &a.Name, &a.Mail, &a.HomePage, &a.Description}) Text(*t);
     }
@@ -208,13 +243,16 @@ void StockBinLoad::Authors() {
 }
 
 void StockBinLoad::Libraries() {
+    Enter("libraries");
     tableCode_ = kErrBinLibInfos;
     const int32_t n = Count(5 * TextBytes());
+    Budget<LibInfoEntry>(n, kTableLibInfos);
     Filler<LibInfoEntry> libs(kTableLibInfos, n, kErrBinLibInfos);
     shared_->LibInfoCount = shared_->LibInfoAlloc = n;
     written_[writtenCount_++] = &shared_->LibInfoCount;
     written_[writtenCount_++] = &shared_->LibInfoAlloc;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         LibInfoEntry& l = libs[i];
         for (LvString* t : {&l.Key, &l.Name, &l.Author, &l.HomePage, &l.Description}) Text(*t);
     }
@@ -222,15 +260,18 @@ void StockBinLoad::Libraries() {
 }
 
 void StockBinLoad::Categories() {
+    Enter("categories");
     tableCode_ = kErrBinCategories;
     const int32_t t = TextBytes();
     const int32_t n = Count(2 * t + (version_ >= 3 ? t : 0) + (version_ >= 4 ? t : 0) + (languages_ + 1) * t);
     // Room for the closing category the stock windows add after the last one.
+    Budget<CategoryEntry>(n + 2, kTableCategories);
     Filler<CategoryEntry> cats(kTableCategories, n + 2, kErrBinCategories);
     shared_->CategoryCount = shared_->CategoryAlloc = n;
     written_[writtenCount_++] = &shared_->CategoryCount;
     written_[writtenCount_++] = &shared_->CategoryAlloc;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         CategoryEntry& c = cats[i];
         c.Level = static_cast<int16_t>(Number());
         c.FirstEntry = Number();
@@ -242,14 +283,17 @@ void StockBinLoad::Categories() {
 }
 
 void StockBinLoad::Files() {
+    Enter("stock files");
     tableCode_ = kErrBinFiles;
     const int32_t n = Count(2 + TextBytes());
+    Budget<StockFileEntry>(n, kTableFiles);
     Filler<StockFileEntry> files(kTableFiles, n, kErrBinFiles);
     shared_->StockFileCount = shared_->StockFileAlloc = n;
     written_[writtenCount_++] = &shared_->StockFileCount;
     written_[writtenCount_++] = &shared_->StockFileAlloc;
     LvString rest;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         StockFileEntry& f = files[i];
         f.Kind = in_.Byte();
         switch (in_.Byte()) {
@@ -271,14 +315,17 @@ void StockBinLoad::Files() {
 }
 
 void StockBinLoad::Entries() {
+    Enter("entries");
     tableCode_ = kErrBinEntries;
     const int32_t t = TextBytes();
     const int32_t n = Count(3 * t + 3 * t + 3);
+    Budget<StockEntry>(n, kTableStock);
     Filler<StockEntry> stock(kTableStock, n, kErrBinEntries);
     shared_->StockCount = shared_->StockAlloc = n;
     written_[writtenCount_++] = &shared_->StockCount;
     written_[writtenCount_++] = &shared_->StockAlloc;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         StockEntry& e = stock[i];
         Text(e.Name);
         const uint8_t* codes = in_.Take(3);
@@ -295,14 +342,17 @@ void StockBinLoad::Entries() {
 }
 
 void StockBinLoad::DescKeys() {
+    Enter("description keys");
     tableCode_ = kErrBinDescKeys;
     const int32_t t = TextBytes();
     const int32_t n = Count((languages_ + 3 + (version_ >= 3 ? 1 : 0)) * t + 2 * t + 1);
+    Budget<DescKeyEntry>(n, kTableDescKeys);
     Filler<DescKeyEntry> keys(kTableDescKeys, n, kErrBinDescKeys);
     shared_->DescKeyCount = shared_->DescKeyAlloc = n;
     written_[writtenCount_++] = &shared_->DescKeyCount;
     written_[writtenCount_++] = &shared_->DescKeyAlloc;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         DescKeyEntry& k = keys[i];
         Text(k.Key);
         for (int32_t j = 0; j <= languages_; ++j) Text(k.Names[j]);
@@ -316,13 +366,16 @@ void StockBinLoad::DescKeys() {
 }
 
 void StockBinLoad::DescValues() {
+    Enter("description values");
     tableCode_ = kErrBinDescValues;
     const int32_t n = Count((languages_ + 3 + (version_ >= 3 ? 1 : 0)) * TextBytes());
+    Budget<DescValueEntry>(n, kTableDescValues);
     Filler<DescValueEntry> values(kTableDescValues, n, kErrBinDescValues);
     shared_->DescValueCount = shared_->DescValueAlloc = n;
     written_[writtenCount_++] = &shared_->DescValueCount;
     written_[writtenCount_++] = &shared_->DescValueAlloc;
     for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
         DescValueEntry& v = values[i];
         Text(v.Key);
         Text(v.S);
@@ -333,13 +386,18 @@ void StockBinLoad::DescValues() {
 }
 
 void StockBinLoad::DescTexts() {
+    Enter("description texts");
     tableCode_ = kErrBinDescTexts;
     const int32_t n = Count(TextBytes());
+    Budget<LvString>(n, kTableDescTexts);
     Filler<LvString> descs(kTableDescTexts, n, kErrBinDescTexts);
     shared_->DescTextCount = shared_->DescTextAlloc = n;
     written_[writtenCount_++] = &shared_->DescTextCount;
     written_[writtenCount_++] = &shared_->DescTextAlloc;
-    for (int32_t i = 1; i <= n; ++i) Text(descs[i]);
+    for (int32_t i = 1; i <= n; ++i) {
+        record_ = i;
+        Text(descs[i]);
+    }
     descs.Finish();
 }
 
@@ -366,6 +424,7 @@ int32_t StockBinLoad::Run(bool stopAfterLibraries, int32_t* colourOut) {
 
     Languages();
     Texts();
+    Enter("picture height");
     int32_t height = Number();
     if (height < kMinPictureHeight || height > kMaxPictureHeight) {
         const int32_t taken = std::clamp(height, kMinPictureHeight, kMaxPictureHeight);
@@ -385,21 +444,91 @@ int32_t StockBinLoad::Run(bool stopAfterLibraries, int32_t* colourOut) {
         DescKeys();
         DescValues();
         DescTexts();
+        Enter("end");
         if (compressed_) {
             in_.ExpectStreamEnd();
+            // No trailer, or the header again: both are stocks the writers made.
+            uint8_t trailer[6];
+            const size_t after = in_.BytesAfterStream(trailer, 6);
+            if (after != 0 && (after != 6 || !std::equal(trailer, trailer + 6, header_)))
+                RaiseMessage("%s: end: %s after the compressed body, kept as it is", file_,
+                             after > 6 ? "more than six bytes" : "a trailer that is not the header");
         } else {
             // Fewer than six bytes: the file was cut; six others: it was not written whole.
             const uint8_t* trailer = in_.Take(6);
             if (!std::equal(trailer, trailer + 6, header_)) RaiseError(kErrBinTrailer);
         }
     }
+    if (!stopAfterLibraries) CheckReferences();
     if (colourOut != nullptr) *colourOut = colour;
     return 0;
+}
+
+void StockBinLoad::CheckReferences() const {
+    const int32_t count = shared_->StockCount;
+    StockTable<StockEntry> stock(kTableStock);
+    const int32_t last = stock.Last(count);
+    struct Odd {
+        const char* what;
+        int32_t entry = 0, value = 0, times = 0;
+    } odd[] = {{"an author"}, {"a stock file"}, {"a description number"}};
+    auto note = [](Odd& o, int32_t entry, int32_t value) {
+        if (o.times++ == 0) o.entry = entry, o.value = value;
+    };
+    for (int32_t i = 1; i <= last; ++i) {
+        const StockEntry& e = stock[i];
+        if (e.Author < 0 || e.Author > shared_->AuthorCount) note(odd[0], i, e.Author);
+        if (e.FileIndex != 0x7FFF && (e.FileIndex < 0 || e.FileIndex > shared_->StockFileCount))
+            note(odd[1], i, e.FileIndex);
+        if (e.DescNumber < 0 || e.DescNumber > shared_->DescTextCount) note(odd[2], i, e.DescNumber);
+    }
+    for (const Odd& o : odd)
+        if (o.times > 0)
+            RaiseMessage("%s: entries: %d name %s the stock does not hold (the first: entry %d, %d)", file_,
+                         static_cast<int>(o.times), o.what, static_cast<int>(o.entry), static_cast<int>(o.value));
 }
 
 void StockBinLoad::Undo() {
     for (int i = 0; i < writtenCount_; ++i) *written_[i] = 0;
     shared_->PictureHeight = savedHeight_;
+    for (int i = 0; i < sizedCount_; ++i) {
+        LvArrayDesc* d = Binding().arrays[sized_[i]];
+        if (d != nullptr && d->redim != nullptr) d->redim(d, 0);
+    }
+}
+
+const char* BinReason(int32_t code) {
+    switch (code) {
+    case kErrBinRead: return "reading failed";
+    case kErrBinShort: return "the data ends early";
+    case kErrBinHeader: return "it does not begin like a binary stock";
+    case kErrBinVersion: return "a version this reader does not know";
+    case kErrBinCount: return "a count or length more than the rest of the file can hold";
+    case kErrBinNumber: return "a number that begins with a byte above 0xF0";
+    case kErrBinPathForm: return "a path form this reader does not know";
+    case kErrBinTrailer: return "the trailer does not repeat the header";
+    case kErrBinZData: return "the compressed body is damaged";
+    case kErrBinZStream:
+    case kErrBinZBuffer:
+    case kErrBinZOther: return "the compressed body cannot be inflated";
+    case kErrBinZMemory:
+    case kErrBinWindow:
+    case kErrBinZWindow: return "no memory";
+    case kErrBinBodyEnd: return "the compressed body goes on past its last field";
+    case kErrBinBodyLarge: return "the compressed body inflates past 128 MiB";
+    case kErrBinTables: return "the tables would take more than 256 MiB";
+    default: return "no memory for the table, or too many records";
+    }
+}
+
+void StockBinLoad::Report(int32_t code) const {
+    char count[48] = "";
+    if (code == kErrBinCount) std::snprintf(count, sizeof count, " (%lld)", static_cast<long long>(lastCount_));
+    if (record_ > 0)
+        RaiseMessage("%s: %s, record %d: %s%s (%d)", file_, table_, static_cast<int>(record_), BinReason(code), count,
+                     static_cast<int>(code));
+    else
+        RaiseMessage("%s: %s: %s%s (%d)", file_, table_, BinReason(code), count, static_cast<int>(code));
 }
 
 }  // namespace
@@ -414,7 +543,11 @@ LvResult LoadStockBin(const char* file, int16_t stopFlag, int32_t* backgroundOut
     if (load == nullptr) return kErrBinWindow;
     const int32_t result =
         RecoveryPoint(kErrBinWindow, [&]() -> int32_t { return load->Run(stopFlag != 0, backgroundOut); });
-    if (result < 0) load->Undo();
+    if (result < 0) {
+        load->Undo();
+        // A file that is not there or not a stock at all is the caller's to say.
+        if (result != kErrBinOpen && result != kErrBinHeader) load->Report(result);
+    }
     delete load;
     return result;
 }

@@ -142,6 +142,8 @@ void StockBinInput::Inflate() {
         z_.avail_out = static_cast<uInt>(kCapacity - end_);
         const int r = inflate(&z_, Z_SYNC_FLUSH);
         end_ = kCapacity - z_.avail_out;
+        // Zeros inflate a thousandfold: a small file could feed counts without end.
+        if (z_.total_out > kMaxStockBody) RaiseError(kErrBinBodyLarge);
         if (r == Z_STREAM_END) {
             eof_ = true;
             return;
@@ -159,7 +161,29 @@ uint64_t StockBinInput::RemainingBound() const {
     const uint64_t buffered = end_ - pos_;
     const uint64_t unread = fileSize_ > fileRead_ ? fileSize_ - fileRead_ : 0;
     if (!compressed_) return buffered + unread;
-    return buffered + (unread + z_.avail_in) * kInflateRatio + kInflatePending;
+    const uint64_t inflatable = (unread + z_.avail_in) * kInflateRatio + kInflatePending;
+    const uint64_t allowed = kMaxStockBody > z_.total_out ? kMaxStockBody - z_.total_out : 0;
+    return buffered + std::min(inflatable, allowed);
+}
+
+size_t StockBinInput::BytesAfterStream(uint8_t* out, size_t n) {
+    size_t have = 0;
+    while (have <= n) {
+        if (z_.avail_in == 0) {
+            if (inputEof_) break;
+            const size_t got = ReadSome(fd_.get(), input_, kReadStep);
+            inputEof_ = got == 0;
+            z_.next_in = input_;
+            z_.avail_in = static_cast<uInt>(got);
+            continue;
+        }
+        const size_t take = std::min<size_t>(z_.avail_in, n + 1 - have);
+        if (have < n) std::memcpy(out + have, z_.next_in, std::min(take, n - have));
+        have += take;
+        z_.next_in += take;
+        z_.avail_in -= static_cast<uInt>(take);
+    }
+    return have;
 }
 
 void StockBinInput::ExpectStreamEnd() {

@@ -40,6 +40,9 @@ public:
     // For a compressed body after its last field: raises unless the stream ends here with
     // its check value right (-11825 for more data, -11803 for a cut stream).
     void ExpectStreamEnd();
+    // After the compressed body: how many bytes the file holds past the stream, counted up
+    // to n + 1, the first n of them copied to `out` (the trailer, when it was written).
+    size_t BytesAfterStream(uint8_t* out, size_t n);
 
 private:
     uint8_t SlowByte();

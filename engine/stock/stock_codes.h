@@ -70,9 +70,17 @@ inline constexpr int32_t kErrBinZStream = -11819;
 inline constexpr int32_t kErrBinZMemory = -11820;
 inline constexpr int32_t kErrBinZBuffer = -11821;
 inline constexpr int32_t kErrBinZOther = -11822;
-inline constexpr int32_t kErrBinCount = -11823;    // a count or length the rest cannot hold
-inline constexpr int32_t kErrBinNumber = -11824;   // a number's first byte above 0xF0
-inline constexpr int32_t kErrBinBodyEnd = -11825;  // compressed body longer than its fields
+inline constexpr int32_t kErrBinCount = -11823;      // a count or length the rest cannot hold
+inline constexpr int32_t kErrBinNumber = -11824;     // a number's first byte above 0xF0
+inline constexpr int32_t kErrBinBodyEnd = -11825;    // compressed body longer than its fields
+inline constexpr int32_t kErrBinBodyLarge = -11826;  // compressed body inflates past kMaxStockBody
+inline constexpr int32_t kErrBinTables = -11827;     // the tables would take more than kMaxStockTables
+
+// Bounds of what one binary stock may make: the largest stock written holds a few MiB, so
+// these leave it room a hundredfold while a small file that claims gigabytes is refused
+// before the memory is taken.
+inline constexpr uint64_t kMaxStockBody = uint64_t{128} << 20;    // inflated body bytes
+inline constexpr uint64_t kMaxStockTables = uint64_t{256} << 20;  // table records, texts aside
 
 // Allocation and release tags.
 inline constexpr int32_t kTagStkWindow = 34003;

@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/events.h"
 #include "engine/base/recovery.h"
 #include "engine/stock/stock_codes.h"
 #include "engine/stock/stock_file_out.h"
 #include "engine/stock/stock_format.h"
+#include "engine/stock/stock_index.h"
 #include "lumvatek/exports.h"
 
 namespace lvk {
@@ -37,6 +39,35 @@ void AppendField(std::string& out, std::u16string_view text, std::u16string_view
         else
             AppendStockText(out, text.substr(i, 1));
     }
+}
+
+// The first entry the reader's index gives for a "$DESC" name: keys are the names (and the
+// parts before a "~") with "~" as unit 31, and a query's letters are upper-cased; of equal
+// keys the lowest entry wins.
+int32_t FirstKeyedEntry(const StockTable<StockEntry>& stock, int32_t count, std::u16string_view query) {
+    std::u16string q(query);
+    for (char16_t& c : q) {
+        if (c == u'~') c = 31;
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    }
+    for (int32_t j = 1; j <= count; ++j) {
+        const std::u16string& name = stock[j].Name;
+        const size_t tilde = name.find(u'~');
+        const auto sameKey = [&](size_t length) {
+            if (length != q.size()) return false;
+            for (size_t k = 0; k < length; ++k)
+                if ((name[k] == u'~' ? char16_t{31} : name[k]) != q[k]) return false;
+            return true;
+        };
+        if (sameKey(name.size()) || (tilde != std::u16string::npos && sameKey(tilde))) return j;
+    }
+    return 0;
+}
+
+std::string Narrow(std::u16string_view text) {
+    std::string s;
+    for (char16_t c : text) s += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+    return s;
 }
 
 std::u16string Widen(const char* bytes) {
@@ -108,6 +139,7 @@ private:
     void EntryLine(int32_t i);
     void DescriptionPart();
     void Description(int32_t d, int32_t firstEntry);
+    std::u16string_view DescName(int32_t i) const;
 
     int32_t version_;
     int32_t background_;
@@ -302,11 +334,30 @@ void StockTextWriter::DescriptionPart() {
     out_ += "$ENDDESC\r\n";
 }
 
+// The name a "$DESC" header gives for entry i. The reader looks it up in the stock's index,
+// which takes names of at most 128 characters: a longer one goes out as its part before "~"
+// (under which the index files it too) when that part leads the reader back to this entry;
+// otherwise the save is refused, since the file would not read back with its descriptions.
+std::u16string_view StockTextWriter::DescName(int32_t i) const {
+    const std::u16string& name = stock_[i].Name;
+    if (name.size() <= static_cast<size_t>(kMaxStockName)) return name;
+    const size_t tilde = name.find(u'~');
+    if (tilde != std::u16string::npos && tilde > 0 && tilde <= static_cast<size_t>(kMaxStockName)) {
+        const std::u16string_view part(name.data(), tilde);
+        if (FirstKeyedEntry(stock_, stock_.Last(shared_->StockCount), part) == i) return part;
+    }
+    RaiseMessage(
+        "SaveStock: entry %d, \"%.40s...\": a name of %d characters has a description, and no part of it "
+        "of at most %d that a description line can give",
+        static_cast<int>(i), Narrow(name).c_str(), static_cast<int>(name.size()), kMaxStockName);
+    RaiseError(kErrStkNameTooLong);
+}
+
 void StockTextWriter::Description(int32_t d, int32_t firstEntry) {
     out_ += "$DESC ";
     for (int32_t i = firstEntry; i != 0; i = stock_[i].SaveLink) {
         if (i != firstEntry) out_ += ',';
-        AppendField(out_, stock_[i].Name, u", ");
+        AppendField(out_, DescName(i), u", ");
     }
     EndLine();
     // Attribute lines end in CR, then the separator "%%", then body lines ending in CR LF.

@@ -51,8 +51,12 @@ public:
     }
 
     bool redim(int32_t upperBound) {
+        const size_t size = upperBound < 0 ? 0 : static_cast<size_t>(upperBound) + 1;
         try {
-            items_.resize(upperBound < 0 ? 0 : static_cast<size_t>(upperBound) + 1);
+            items_.resize(size);
+            // A table emptied or cut to a small part of itself gives its memory back: a
+            // refused stock must not keep what it took while it was read.
+            if (items_.capacity() > 2 * size + 64) items_.shrink_to_fit();
         } catch (...) {
             return false;
         }

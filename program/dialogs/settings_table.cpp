@@ -196,13 +196,40 @@ int32_t ApplyReadRule(const SettingSpec& spec, int32_t stored) {
     return stored;
 }
 
+namespace {
+
+// A stored number outside what its row can mean reads as before where the rule says so (a
+// flag's low bits, a method's replacement, the default of a field), an amount outside what
+// the dialog stores is brought into that range; either way the log names the setting and the
+// number, since a value nobody could have chosen otherwise changes the show without a word.
+int32_t Sanitized(const SettingSpec& spec, const std::u16string& name, int32_t stored) {
+    const int32_t taken = ApplyReadRule(spec, stored);
+    switch (spec.read) {
+    case R::Mask:
+        if (stored < 0 || stored > spec.readMask) LogSettingTaken(name, stored, 0, spec.readMask, taken);
+        return taken;
+    case R::Within:
+        if (stored < spec.readMin || stored > spec.readMax)
+            LogSettingTaken(name, stored, spec.readMin, spec.readMax, taken);
+        return taken;
+    case R::Field: return taken;  // GetRegNumberIn said it
+    case R::Any: break;
+    }
+    if (spec.write == W::Any || (stored >= spec.writeMin && stored <= spec.writeMax)) return taken;
+    const int32_t clamped = std::clamp(stored, spec.writeMin, spec.writeMax);
+    LogSettingTaken(name, stored, spec.writeMin, spec.writeMax, clamped);
+    return clamped;
+}
+
+}  // namespace
+
 void ReadSetting(const SettingSpec& spec, int mode) {
     const std::u16string name = SettingValueName(spec, mode);
     // A number too wide for its field takes the default, and the log names the value.
     const int32_t fallback = DefaultOf(spec);
     const int32_t stored = spec.read == R::Field ? GetRegNumberIn(name, fallback, spec.readMin, spec.readMax)
                                                  : GetRegNumber(name, fallback);
-    spec.put(mode, static_cast<double>(ApplyReadRule(spec, stored)) * spec.scale);
+    spec.put(mode, static_cast<double>(Sanitized(spec, name, stored)) * spec.scale);
 }
 
 int32_t EncodeSetting(const SettingSpec& spec, double memory) {

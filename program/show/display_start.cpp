@@ -3,6 +3,7 @@
 #include <QSize>
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/priority.h"
 #include "program/core/binding/engine_binding.h"
@@ -114,7 +115,9 @@ void StartDisplay() {
     d.SilverBrush = plat::CreateSolidBrush(kSilver);
     d.BackBrush = plat::CreateSolidBrush(d.BackgroundColour);
 
-    UseCanvas(0, 0, GetRegNumber(u"LCMX", 2400), canvasUnit(), 6);
+    // The canvas grows as trains need it: the stored width is only where it starts, and no
+    // picture is wider than 16384 pixels.
+    UseCanvas(0, 0, GetRegNumberIn(u"LCMX", 2400, 0, 16384), canvasUnit(), 6);
 
     d.FirstCreation = 1;
     st.Shared.ExpandState1 = 0;
@@ -122,8 +125,11 @@ void StartDisplay() {
     if (keepsScreenMode()) {
         d.ModeRequest = screenModeRequest();
     } else {
-        d.ModeRequest = {GetRegNumber(u"DDX", 1024), GetRegNumber(u"DDY", 768),
-                         GetRegNumber(u"DDB", DefaultModeDepth()), GetRegNumber(u"DDF", 0)};
+        // As wide as the settings dialog reads them.
+        d.ModeRequest = {GetRegNumberIn(u"DDX", 1024, INT16_MIN, INT16_MAX),
+                         GetRegNumberIn(u"DDY", 768, INT16_MIN, INT16_MAX),
+                         GetRegNumberIn(u"DDB", DefaultModeDepth(), INT16_MIN, INT16_MAX),
+                         GetRegNumberIn(u"DDF", 0, INT16_MIN, INT16_MAX)};
     }
 
     if (st.run.ShowMode == 1 && ss.UseDirectDraw != 0) {

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "platform/regular_file.h"
 #include "platform/text.h"
 #include "program/core/state/program_state.h"
 #include "program/core/settings/settings.h"
 #include "program/core/settings/split_file_path.h"
+#include "program/core/texts/error_log.h"
 
 namespace yov {
 
@@ -26,17 +30,26 @@ void ensureCapacity(RecentList& list, int32_t count) {
     list.items.resize(static_cast<size_t>(list.capacity) + 1);
 }
 
-// Found as Windows would find it: any letter case, "\" or "/" separators.
-bool canOpen(std::u16string_view name) {
+// Found as Windows would find it: any letter case, "\" or "/" separators. Only a regular
+// file counts, looked at without waiting: a pipe with no writer would hold the program in
+// open() for ever. When said is set, a name that is there but is no file to read is logged.
+bool canOpen(std::u16string_view name, bool say) {
     const std::string path = openPath(name);
     if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    // A folder opens for reading here, not on Windows: it is no file to list.
-    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return file;
+    int fd = -1;
+    uint64_t size = 0;
+    const int err = plat::openRegularFile(path, fd, size);
+    if (err == 0) {
+        ::close(fd);
+        return true;
+    }
+    if (say && err != ENOENT && err != ENOTDIR) {
+        const std::u16string why = err == EISDIR || err == EINVAL
+                                       ? u"is not a regular file"
+                                       : u"cannot be opened: " + plat::widen(std::strerror(err));
+        WriteErrorLog(u"Recent file " + std::u16string(name) + u" " + why + u"; not added");
+    }
+    return false;
 }
 
 // Entries differing only in letter case are one entry, as when names were kept upper-cased:
@@ -82,10 +95,10 @@ bool LoadRecentList(RecentList& list) {
     return repeats;
 }
 
-uint8_t AddRecentFile(std::u16string_view name, RecentList& list) {
+uint8_t AddRecentFile(std::u16string_view name, RecentList& list, bool sayWhyNot) {
     const std::u16string u(name);
     int32_t k = indexOf(list, u);
-    if (!canOpen(u)) {
+    if (!canOpen(u, sayWhyNot)) {
         list.lastAddFound = 0;
         if (k == 0) return kRecentNotFound;
         list.items.erase(list.items.begin() + k);

@@ -39,7 +39,9 @@ inline constexpr uint8_t kRecentAdded = 4;     // the file is at the top now
 inline constexpr uint8_t kRecentRemoved = 2;   // cannot be opened; its entry was removed
 inline constexpr uint8_t kRecentNotFound = 0;  // cannot be opened and was not listed
 
-uint8_t AddRecentFile(std::u16string_view name, RecentList& list);
+// sayWhyNot: a name that is there but is no regular file, or cannot be opened, is logged
+// (the names the user gave; the list's own entries are dropped silently).
+uint8_t AddRecentFile(std::u16string_view name, RecentList& list, bool sayWhyNot = false);
 
 // Writes entries 1..count and empties the value after the last, so the list ends there.
 void SaveRecentList(RecentList& list);

@@ -338,11 +338,14 @@ constexpr KeyLine kDescPart[] = {
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// Inside the handler of the key line's error: the question, remembered for the load.
+// Inside the handler of the key line's error: the question, remembered for the load. The
+// box asks only whether to go on; the log keeps the file, the line and the reason (unless the
+// user answered Yes to All, after which the load goes on without a word).
 int32_t reportKeyLineError(bool stockPart, int32_t line) {
     StockState& ss = stockState();
     const std::u16string text = FormatText(u"IFL", {ss.StockName, line}) + GetText(u"DWC");
     const bool yesToAll = (ss.ErrorAnswer & msgbox::kYesToAll) != 0;
+    if (!yesToAll) WriteErrorLog(ss.StockName + u" line " + decimal(line) + u": " + currentPendingError().description);
     const int32_t flags = yesToAll ? kQuietReport : stockPart ? kStockPartQuestion : kDescPartQuestion;
     const int32_t answer =
         ReportError(stockPart ? kStockPartSite : kDescPartSite, text, flags, GetText(stockPart ? u"LDSTK" : u"LDDSC"));

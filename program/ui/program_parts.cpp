@@ -59,7 +59,7 @@ public:
     void addRecentFiles(int list, const std::vector<std::u16string>& names) override {
         RecentList& recent = recentLists()[static_cast<size_t>(list == kStockRecentList ? kStockList : kScriptList)];
         LoadRecentList(recent);
-        for (const std::u16string& name : names) AddRecentFile(name, recent);
+        for (const std::u16string& name : names) AddRecentFile(name, recent, true);
         SaveRecentList(recent);
     }
     void setStockName(const std::u16string& name) override { SetStockName(name); }

@@ -260,6 +260,16 @@ TEST_F(RegistryTest, UnwritableFolderIsAnErrorNamingThePlace) {
     EXPECT_EQ(r.queryValue(kYov, "x", v), RegStatus::NotFound);
 }
 
+// A pipe nobody writes in the file's place is refused at once, naming the file, instead of
+// holding the reader in open() for ever.
+TEST_F(RegistryTest, APipeForTheFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+    Registry r(dir_);
+    RegValue v;
+    EXPECT_EQ(r.queryValue(kYov, "x", v), RegStatus::IoError);
+    EXPECT_NE(r.lastError().find("registry.reg: not a regular file"), std::string::npos) << r.lastError();
+}
+
 TEST_F(RegistryTest, SeesChangesOfAnotherProcessWithoutReopening) {
     ASSERT_EQ(reg().setString(kYov, "Conf01", "first"), RegStatus::Ok);
     RegValue v;

@@ -10,6 +10,7 @@ import struct
 import sys
 import tempfile
 import unittest
+import zlib
 
 sys.dont_write_bytecode = True
 TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
@@ -58,8 +59,42 @@ class Kinds(unittest.TestCase):
                 damaged_kinds.make_kind(kind, os.path.join(a, kind))
                 damaged_kinds.make_kind(kind, os.path.join(b, kind))
                 for name in ("case.ttt", "case.stk", "what.txt"):
-                    self.assertTrue(filecmp.cmp(os.path.join(a, kind, name), os.path.join(b, kind, name), shallow=False),
-                                    (kind, name))
+                    first, second = os.path.join(a, kind, name), os.path.join(b, kind, name)
+                    if not stat.S_ISREG(os.lstat(first).st_mode):  # a pipe, a folder or a link, never read
+                        self.assertEqual(stat.S_IFMT(os.lstat(first).st_mode), stat.S_IFMT(os.lstat(second).st_mode))
+                        continue
+                    self.assertTrue(filecmp.cmp(first, second, shallow=False), (kind, name))
+
+    def test_damaged_files_are_what_the_kinds_say(self):
+        with tempfile.TemporaryDirectory() as out:
+            def made(kind, name):
+                damaged_kinds.make_kind(kind, os.path.join(out, kind))
+                return os.path.join(out, kind, name)
+
+            stock = made("stock-bin-zeros", "case.stb")
+            self.assertLess(os.path.getsize(stock), 300_000)
+            with open(stock, "rb") as f:
+                data = f.read()
+            inflater = zlib.decompressobj()
+            inflated, rest = 0, data[6:]
+            while rest and not inflater.eof:
+                inflated += len(inflater.decompress(rest, 1 << 24))
+                rest = inflater.unconsumed_tail
+            self.assertTrue(inflater.eof)  # a whole stream, its check value right
+            self.assertGreater(inflated, 200_000_000)
+            self.assertTrue(stat.S_ISFIFO(os.lstat(made("recent-script-fifo", "case.ttt")).st_mode))
+            self.assertTrue(stat.S_ISFIFO(os.lstat(made("recent-stock-fifo", "case.stk")).st_mode))
+            self.assertTrue(stat.S_ISFIFO(os.lstat(made("cache-fifo", "case.tca")).st_mode))
+            self.assertEqual(os.readlink(made("recent-script-loop", "case.ttt")), "case.ttt")
+            with open(made("cache-cut", "case.tca"), "rb") as f:
+                self.assertEqual(f.read(), b"TCA2" + bytes(6))
+            with open(made("settings-huge", "settings.reg"), "rb") as f:
+                self.assertIn(b'"LCMX"=dword:7fffffff', f.read())
+            with open(made("registry-fifo", "registry.special"), "rb") as f:
+                self.assertEqual(f.read(), b"fifo\n")
+            for kind, name in damaged_kinds.NAMED.items():
+                with open(made(kind, "named.txt")) as f:
+                    self.assertEqual(f.read().strip(), name)
 
     def test_pictures_are_what_the_kinds_say(self):
         with tempfile.TemporaryDirectory() as out:

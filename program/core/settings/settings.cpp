@@ -22,6 +22,16 @@ int32_t fallBack(std::u16string_view name, std::u16string_view subkey, std::u16s
     return defaultValue;
 }
 
+}  // namespace
+
+void LogSettingTaken(std::u16string_view name, int32_t stored, int32_t minimum, int32_t maximum, int32_t taken,
+                     std::u16string_view subkey) {
+    WriteErrorLog(u"Setting \"" + std::u16string(name) + u"\" of " + settingsKey(subkey) + u": " + decimal(stored) +
+                  u" is outside " + decimal(minimum) + u" to " + decimal(maximum) + u", " + decimal(taken) + u" used");
+}
+
+namespace {
+
 // The value read as a number: nothing when it does not fit 32 bits.
 std::optional<int32_t> numberOf(std::u16string_view text) {
     const plat::LeadingNumber n = plat::parseLeadingNumber(text);

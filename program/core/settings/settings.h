@@ -39,6 +39,11 @@ int32_t GetRegNumber(std::u16string_view name, int32_t defaultValue, std::u16str
 int32_t GetRegNumberIn(std::u16string_view name, int32_t defaultValue, int32_t minimum, int32_t maximum,
                        std::u16string_view subkey = {});
 
+// A number outside its range was read and `taken` is used instead: one line in the error
+// log naming the setting, the stored number and what is used.
+void LogSettingTaken(std::u16string_view name, int32_t stored, int32_t minimum, int32_t maximum, int32_t taken,
+                     std::u16string_view subkey = {});
+
 // A REG_BINARY value. The key: "" is ProgramKey, one starting with "\" lies below it, any
 // other is a whole key name. Fills bytes 0..size-1 and one spare 0 after them and returns
 // the size; 0 when missing, empty or of another type.

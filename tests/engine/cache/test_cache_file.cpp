@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "engine/cache/cache_image.h"
 #include "engine/cache/codec.h"
 #include "engine/pictures/current_picture.h"
+#include "engine_messages.h"
 #include "picture_fixture.h"
 
 namespace lvk {
@@ -318,18 +320,46 @@ TEST_F(FileCache, DamagedFilesAreRefusedAndKept) {
         {"zero_height", [&](auto& b) { PutLe16(&b[e0 + kEntHeight], 0); }, kErrCacheEntry},
         {"true_colour_entry", [&](auto& b) { b[e0 + kEntFlags] |= kPicTrueColour; }, kErrCacheEntry},
         {"no_end_mark", [&](auto& b) { b[listEnd + kEntNameLength] = 7; }, kErrCacheEntry},
+        {"cut_to_10_bytes", [&](auto& b) { b.resize(10); }, kErrCacheHeader},
     };
+    engine_test::EngineMessages messages;
     for (const Case& c : cases) {
         for (int mode : {2, 3}) {
             SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
             std::vector<uint8_t> bad = good;
             c.damage(bad);
             WriteAll(file_, bad);
+            messages.clear();
             EXPECT_EQ(OpenCache(mode, file_.c_str()), c.want);
             EXPECT_FALSE(CacheIsOpen());
             EXPECT_EQ(ReadAll(file_), bad);
+            // The log says which file, where in it and why, beside the code.
+            ASSERT_EQ(messages.lines().size(), 1u);
+            const std::string& line = messages.lines()[0];
+            EXPECT_EQ(line.rfind(file_ + ": ", 0), 0u) << line;
+            EXPECT_NE(line.find(c.want == kErrCacheHeader ? "header: " : "entry at "), std::string::npos) << line;
         }
     }
+}
+
+// What is no file to map is refused with the platform's code, and the log names it.
+TEST_F(FileCache, FilesThatAreNoFilesAreNamed) {
+    engine_test::EngineMessages messages;
+    const std::string folder = file_ + ".d", pipe = file_ + ".fifo", zero = file_ + ".zero";
+    fs::create_directory(folder);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", zero);
+    for (const std::string& name : {folder, pipe, zero}) {
+        for (int mode : {2, 3}) {
+            SCOPED_TRACE(name + " mode " + std::to_string(mode));
+            messages.clear();
+            EXPECT_LE(OpenCache(mode, name.c_str()), -60000);
+            EXPECT_FALSE(CacheIsOpen());
+            ASSERT_EQ(messages.lines().size(), 1u);
+            EXPECT_EQ(messages.lines()[0].rfind(name + ": ", 0), 0u) << messages.lines()[0];
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 // Coded data that is damaged inside a well-formed file is refused when it is drawn.

@@ -111,6 +111,16 @@ TEST_F(TimetableErrorState, SelfCallingMacroAtItsEndIsBounded) {
     EXPECT_EQ(ReadAll().code, -11613);
 }
 
+TEST_F(TimetableErrorState, DeepMacrosOfManyReferencesEndAtTheNestingBound) {
+    // Each level looks up a thousand names; a name is found without walking the levels
+    // below it, so the line ends at the bound quickly, with the bound's own error.
+    std::string body;
+    for (int i = 0; i < 1000; ++i) body += "%E;";
+    LvText text(U("%DEF(E=)\n%*DEF(M=" + body + "%M;)\n%M;\n"));
+    ASSERT_EQ(OpenTtFile("err", 0, text.get()), 0);
+    EXPECT_EQ(ReadAll().code, -11613);
+}
+
 TEST_F(TimetableErrorState, ExponentialMacroTextIsBounded) {
     // Each level doubles the text: 2^40 characters would never end; skipped text is not
     // bounded by the line buffer, so the reader bounds what macros deliver per line.

@@ -8,6 +8,7 @@
 
 #include "engine/base/events.h"
 #include "engine/stock/stock_codes.h"
+#include "engine_messages.h"
 #include "stock_fixture.h"
 
 namespace stock_test {
@@ -71,6 +72,43 @@ std::string Zipped(const std::string& body, int version = 4) {
     z.resize(size);
     const std::string header = std::string("StkZ0") + char('0' + version);
     return header + z + header;
+}
+
+// A compressed stock whose body is `body` followed by `zeroMiB` MiB of zero bytes, made
+// without deflating them: one MiB of zeros deflated up to a full flush is a piece that stands
+// alone, repeated; the check value of the whole is combined.
+std::string ZippedWithZeros(const std::string& body, int zeroMiB, int version = 4) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::string out;
+    auto run = [&](const Bytef* in, size_t n, int flush) {
+        std::string piece;
+        z.next_in = const_cast<Bytef*>(in);
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            char buffer[16384];
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            piece.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+        return piece;
+    };
+    const std::vector<Bytef> zeros(1 << 20, 0);
+    out += run(reinterpret_cast<const Bytef*>(body.data()), body.size(), Z_FULL_FLUSH);
+    const std::string mib = run(zeros.data(), zeros.size(), Z_FULL_FLUSH);
+    std::string end = run(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    uLong check =
+        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    const uLong mibCheck = adler32(adler32(0, nullptr, 0), zeros.data(), static_cast<uInt>(zeros.size()));
+    for (int i = 0; i < zeroMiB; ++i) {
+        out += mib;
+        check = adler32_combine(check, mibCheck, static_cast<z_off_t>(zeros.size()));
+    }
+    for (int i = 0; i < 4; ++i) end[end.size() - 4 + static_cast<size_t>(i)] = static_cast<char>(check >> (24 - 8 * i));
+    const std::string header = std::string("StkZ0") + char('0' + version);
+    return header + out + end + header;
 }
 
 // The counts a failed load may leave: none of its own.
@@ -239,6 +277,70 @@ TEST_F(StockBin, PictureHeightOutsideItsRangeIsClamped) {
         EXPECT_EQ(Messages::Lines().size(), height == taken ? 0u : 1u);
     }
     SetEventCallback(nullptr);
+}
+
+// A small file cannot make the reader take more than the bounds: a body that inflates past
+// 128 MiB, or counts whose tables would take more than 256 MiB, are refused before the
+// memory is taken, and the log says which file, where and why.
+TEST_F(StockBin, SmallFilesCannotClaimGigabytes) {
+    Body upToDescTexts = Head();
+    upToDescTexts.N(0).N(0).N(0).N(0);  // no files, entries, keys or values
+    struct Case {
+        const char* name;
+        std::string file;
+        int32_t code;
+        const char* said;
+    } cases[] = {
+        // 200 MB of zeros in about 200 KB: a count of 200,000,000 empty texts.
+        {"200,000,000 texts over 200 MiB of zeros", ZippedWithZeros(Body(upToDescTexts).N(200000000).bytes, 200),
+         kErrBinCount, "description texts: a count or length more than the rest of the file can hold (200000000)"},
+        // 9,000,000 texts the zeros do hold, in a table of 288 MB.
+        {"9,000,000 texts over 9 MiB of zeros", ZippedWithZeros(Body(upToDescTexts).N(9000000).bytes, 9), kErrBinTables,
+         "description texts: the tables would take more than 256 MiB"},
+    };
+    engine_test::EngineMessages messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const std::string path = WriteFile("big.stb", c.file);
+        EXPECT_LT(c.file.size(), 300000u);
+        EXPECT_EQ(LoadBin(path), c.code);
+        ExpectNothingCounted(shared_);
+        ASSERT_EQ(messages.lines().size(), 1u);
+        EXPECT_EQ(messages.lines()[0].rfind(path + ": ", 0), 0u) << messages.lines()[0];
+        EXPECT_NE(messages.lines()[0].find(c.said), std::string::npos) << messages.lines()[0];
+    }
+}
+
+// What a load read before it was refused is given back, and values that name nothing are
+// kept but said, once per kind.
+TEST_F(StockBin, RefusedLoadsGiveBackTheirTables) {
+    Body b = Head();
+    b.N(0).N(3000);
+    for (int i = 1; i <= 3000; ++i) b.T("E" + std::to_string(i)).Raw({'A', 'B', 0}).N(0x7FFF).T("x").T("").N(0).N(0);
+    b.N(0).N(0).N(0);
+    std::string file = Plain(b.bytes);
+    ASSERT_EQ(LoadBin(WriteFile("whole.stb", file)), 0);
+    ASSERT_EQ(a_.Stock.upperBound(), 3000);
+    file[file.size() - 1] = 'X';  // the trailer
+    EXPECT_EQ(LoadBin(WriteFile("damaged.stb", file)), kErrBinTrailer);
+    EXPECT_LE(a_.Stock.upperBound(), 0);
+
+    Body odd = Head();
+    odd.N(0).N(2).T("A").Raw({'A', 'B', 0}).N(0x7FFF).T("x").T("").N(0).N(60000);
+    odd.T("B").Raw({'A', 'B', 0}).N(0x7FFF).T("x").T("").N(0x7FFFFFFF).N(60000);
+    odd.N(0).N(0).N(0);
+    engine_test::EngineMessages messages;
+    const std::string zipped = Zipped(odd.bytes);
+    ASSERT_EQ(LoadBin(WriteFile("odd.stb", zipped.substr(0, zipped.size() - 6) + "garbage")), 0);
+    EXPECT_EQ(shared_.StockCount, 2);
+    const std::string said = messages.text();
+    EXPECT_NE(said.find("entries: 2 name an author"), std::string::npos) << said;
+    EXPECT_NE(
+        said.find("entries: 1 name a description number the stock does not hold (the first: entry 2, 2147483647)"),
+        std::string::npos)
+        << said;
+    EXPECT_NE(said.find("end: more than six bytes after the compressed body"), std::string::npos) << said;
 }
 
 TEST_F(StockBin, TablesGrowWithTheRecordsRead) {

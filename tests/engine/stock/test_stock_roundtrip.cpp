@@ -8,6 +8,7 @@
 #include "engine/base/memory.h"
 #include "engine/stock/stock_codes.h"
 #include "engine/stock/stock_format.h"
+#include "engine_messages.h"
 #include "stock_fixture.h"
 
 namespace stock_test {
@@ -306,6 +307,41 @@ TEST_F(StockRoundTrip, TextWriterKeepsTheSyntax) {
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+}
+
+}  // namespace
+}  // namespace stock_test
+
+namespace stock_test {
+namespace {
+
+// A description line takes names of at most 128 characters, an entry line up to 1,023: an
+// entry named beyond that keeps its description through its part before "~", and where that
+// part leads to another entry the save is refused rather than writing what cannot be read.
+TEST_F(StockRoundTrip, LongTildeNamesKeepTheirDescriptions) {
+    const std::string tail(130, 'X');
+    const std::string stock = "LOCO~" + tail + ";;G;f;t\r\n$ENDSTOCK\r\n$DESC LOCO\r\n%k v\r\nbody\r\n$ENDDESC\r\n";
+    ASSERT_EQ(LoadTextBytes(stock), 1);
+    ASSERT_EQ(a_.Stock[1].DescNumber, 1);
+    const std::string path = (TempDir() / "long.stk").string();
+    ASSERT_EQ(SaveText(path), 0);
+    EXPECT_NE(ReadFile(path).find("$DESC LOCO\r\n"), std::string::npos) << ReadFile(path);
+    ASSERT_EQ(LoadText(path), 1) << ReadFile(path);
+    EXPECT_EQ(a_.Stock[1].DescNumber, 1);
+    EXPECT_FALSE(a_.DescTexts[1].empty());
+
+    // "LOCO" itself comes first: the long entry's part leads there.
+    ASSERT_EQ(LoadTextBytes("LOCO;;G;f;t\r\nLOCO~" + tail + ";;G;f;t\r\n$ENDSTOCK\r\n"), 1);
+    a_.DescTexts.redim(1);
+    a_.DescTexts[1] = u"%k v\r\n%%\r\nbody";
+    shared_.DescTextCount = 1;
+    a_.Stock[2].DescNumber = 1;
+    engine_test::EngineMessages messages;
+    const std::string kept = WriteFile("kept.stk", "old");
+    EXPECT_EQ(SaveText(kept), kErrStkNameTooLong);
+    EXPECT_EQ(ReadFile(kept), "old");
+    ASSERT_EQ(messages.lines().size(), 1u);
+    EXPECT_NE(messages.lines()[0].find("entry 2"), std::string::npos) << messages.lines()[0];
 }
 
 }  // namespace

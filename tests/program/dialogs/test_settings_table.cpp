@@ -1,7 +1,8 @@
 // The settings table over every numeric setting: read with its default when absent, a stored
 // number outside what the setting takes read by its rule (masked, clamped into its field or
-// turned into a fallback), a text that is no number read as 0, and the memory value written
-// back in the stored encoding. The dialog's own limits on what it stores close the file.
+// the range the dialog stores, or turned into a fallback) with a line in the error log, a
+// text that is no number read as 0 (and that 0 as any other number), and the memory value
+// written back in the stored encoding. The dialog's own limits on what it stores close the file.
 #include <string>
 
 #include "program/core/settings/settings.h"
@@ -22,6 +23,7 @@ struct TableCase {
     double outsideReads;      // ...and what it reads as
     double memory;            // a memory value...
     const char16_t* written;  // ...and how it is stored
+    double noNumber = 0;      // a text that is no number reads as 0, and 0 as this
 };
 
 const TableCase kCases[] = {
@@ -34,20 +36,20 @@ const TableCase kCases[] = {
     {u"NStpMovF", 1, u"5", 1, 0, u"0"},
     {u"NStpKeyW", 0, u"5", 1, 1, u"1"},
     {u"NStpKeyF", 0, u"4", 0, 1, u"1"},
-    {u"SpeedW", 0.025, u"250", 0.25, 0.04, u"40"},
-    {u"SpeedF", 0.025, u"-3", -0.003, 0.1, u"100"},
+    {u"SpeedW", 0.025, u"250", 0.1, 0.04, u"40", 0.001},
+    {u"SpeedF", 0.025, u"-3", 0.001, 0.1, u"100", 0.001},
     {u"LimLenBW", 0, u"3", 1, 1, u"1"},
     {u"LimLenBF", 0, u"2", 0, 1, u"1"},
-    {u"LimLenVW", 4000, u"12.5", 12, 2500, u"2500"},
-    {u"LimLenVF", 4000, u"99999999999", 4000, 100, u"100"},
+    {u"LimLenVW", 4000, u"12.5", 100, 2500, u"2500", 100},
+    {u"LimLenVF", 4000, u"99999999999", 4000, 100, u"100", 100},
     {u"LimLinBW", 0, u"2", 0, 1, u"1"},
     {u"LimLinBF", 0, u"7", 1, 0, u"0"},
     {u"LimLinVW", 3, u"-4", -4, 12, u"12"},
     {u"LimLinVF", 3, u"2.5", 2, 5, u"5"},
     {u"LimProcBW", 0, u"3", 1, 1, u"1"},
     {u"LimProcBF", 0, u"6", 0, 1, u"1"},
-    {u"LimProcVW", 7, u"35", 3.5, 0.7, u"7"},
-    {u"LimProcVF", 7, u"3000", 300, 30, u"300"},
+    {u"LimProcVW", 7, u"3000", 30, 0.7, u"7", 0.1},
+    {u"LimProcVF", 7, u"-1", 0.1, 30, u"300", 0.1},
     {u"SkipErrW", 1, u"3", 1, 0, u"0"},
     {u"SkipErrF", 1, u"2", 0, 0, u"0"},
     {u"DrawAlgW", 1, u"4", 0, 0, u"0"},
@@ -89,9 +91,20 @@ TEST_P(SettingsTable, ReadsAndWritesInItsEncoding) {
 
     EXPECT_FLOAT_EQ(static_cast<float>(read()), static_cast<float>(c.absent)) << "absent";
     yov::SaveRegString(c.valueName, c.outside);
+    const size_t logged = logLines().size();
     EXPECT_FLOAT_EQ(static_cast<float>(read()), static_cast<float>(c.outsideReads)) << utf8(c.outside);
+    // One line names the setting and the number (a number beyond 32 bits: the text), but for
+    // the one setting that takes any number.
+    const std::vector<std::string> lines = logLines();
+    if (spec->read == yov::ReadRule::Any && spec->write == yov::WriteRule::Any) {
+        EXPECT_EQ(lines.size(), logged);
+    } else {
+        ASSERT_GT(lines.size(), logged) << utf8(c.outside);
+        EXPECT_NE(lines.back().find("\"" + utf8(c.valueName) + "\""), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find(utf8(c.outside).substr(0, 2)), std::string::npos) << lines.back();
+    }
     yov::SaveRegString(c.valueName, u"fast");
-    EXPECT_FLOAT_EQ(static_cast<float>(read()), 0.0f) << "a text that is no number";
+    EXPECT_FLOAT_EQ(static_cast<float>(read()), static_cast<float>(c.noNumber)) << "a text that is no number";
 
     spec->put(mode, c.memory);
     yov::SaveSetting(*spec, mode);

@@ -16,6 +16,7 @@
 #include "program/core/startup/engine_events.h"
 #include "program/core/settings/settings.h"
 #include "program/core/state/program_state.h"
+#include "program/core/pictures/canvas.h"
 #include "program/show/display_start.h"
 #include "program/show_data/display_state.h"
 #include "stepped_clock.h"
@@ -282,6 +283,22 @@ TEST_F(DisplayStartTest, BackgroundBrushLivesInTheWorkDcOnlyWhileItExists) {
     yov::StopDisplay();
     // The brush was free to delete: it is gone, not left selected in a dead DC.
     EXPECT_FALSE(plat::DeleteObject(brush));
+}
+
+// A stored canvas width or display mode no picture or screen can have takes its default, and
+// the log says which setting held what: 0x7fffffff as the canvas width ended the show silently.
+TEST_F(DisplayStartTest, SettingsBeyondAnyScreenTakeTheirDefaultsAndAreSaid) {
+    yov::SaveRegNumber(u"LCMX", 0x7FFFFFFF);
+    yov::SaveRegNumber(u"DDX", 70000);
+    yov::SaveRegNumber(u"DDA", 0);
+    start(1, 1, 0);
+    EXPECT_EQ(yov::canvasSlot(0).width, 2400);
+    EXPECT_EQ(yov::displayState().ModeRequest.Width, 1024);
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("Setting \"LCMX\""), std::string::npos) << log;
+    EXPECT_NE(log.find("2147483647"), std::string::npos) << log;
+    EXPECT_NE(log.find("Setting \"DDX\""), std::string::npos) << log;
+    yov::StopDisplay();
 }
 
 TEST_F(DisplayStartTest, KeepingTheDesktopModeAsksForTheScreen) {

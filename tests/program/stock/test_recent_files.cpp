@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/text.h"
 #include "program/core/settings/settings.h"
 #include "program/stock/recent_files.h"
@@ -96,6 +98,26 @@ TEST_F(RecentFiles, AFileThatCannotBeOpenedIsRemovedAndTheEndIsMarked) {
     EXPECT_EQ(yov::AddRecentFile(u16(folder() + "/missing.ttt"), list_), yov::kRecentNotFound);
     EXPECT_EQ(yov::AddRecentFile(u16(folder()), list_), yov::kRecentNotFound) << "a folder is no file";
     EXPECT_EQ(list_.count, 2);
+}
+
+// A name the user gives that is there but is no regular file is not added, without waiting
+// on it, and the log says which; names the list holds go silently.
+TEST_F(RecentFiles, NamesThatAreNoFilesAreSaidAndNotAdded) {
+    const std::string pipe = folder() + "/pipe.ttt", loop = folder() + "/loop.ttt", zero = folder() + "/zero.ttt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop.ttt", loop);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::string& name : {pipe, loop, zero, folder()}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(yov::AddRecentFile(u16(name), list_, true), yov::kRecentNotFound);
+        ASSERT_FALSE(logLines().empty());
+        EXPECT_EQ(logLines().back().rfind("Recent file " + name + " ", 0), 0u) << logLines().back();
+    }
+    EXPECT_EQ(list_.count, 0);
+    const size_t said = logLines().size();
+    EXPECT_EQ(yov::AddRecentFile(u16(pipe), list_), yov::kRecentNotFound);
+    EXPECT_EQ(yov::AddRecentFile(u16(folder() + "/missing.ttt"), list_, true), yov::kRecentNotFound);
+    EXPECT_EQ(logLines().size(), said);
 }
 
 TEST_F(RecentFiles, TheEleventhEntryGrowsTheCapacityByTen) {

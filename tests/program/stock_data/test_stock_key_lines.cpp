@@ -3,6 +3,7 @@
 // hints and the picture height kept within bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,14 @@ TEST_F(StockKeyLines, EachErrorNamesTheFileAndLineAndTheLoadGoesOn) {
         EXPECT_EQ(utf8(boxes_[0].text), Expand(c.message, stock, c.line));
         EXPECT_EQ(boxes_[0].style, c.style);
         EXPECT_EQ(utf8(boxes_[0].title), c.title);
+        if (c.style != 0x40) {
+            // The question asks only whether to go on: the log keeps the file, line and reason.
+            const std::string said = stock + " line " + std::to_string(c.line) + ": ";
+            const std::vector<std::string> log = logLines();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) {
+                return l.rfind(said, 0) == 0;
+            })) << said;
+        }
         if (!descPart) {
             EXPECT_EQ(Shared().StockCount, 1) << "the entry after the error is read";
         }
