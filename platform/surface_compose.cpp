@@ -147,6 +147,9 @@ struct ComposeRows {
     }
 };
 
+// How many rows ahead a cell's sources are asked for.
+constexpr int kAhead = 2;
+
 // Asks for the cache lines of n pixels from p.
 [[gnu::always_inline]] inline void Prefetch(const std::uint8_t* p, int n) {
     const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(n) * 4;
@@ -156,9 +159,8 @@ struct ComposeRows {
 
 // The rows y0 .. y1 - 1 of a band, cut into its cells: row after row, each row through every
 // cell, as a copy of the rectangle would go, so that the destination and the scene's picture
-// under it are read along their rows. The next row of each cell's sources is asked for while
-// this one is composed: a piece's rows are short, too short for the processor to see the
-// stream by itself, and a fetch asked for further ahead waited behind the ones before it.
+// under it are read along their rows. Each cell's sources a few rows on are asked for ahead: a
+// piece's rows are short, too short for the processor to see the stream by itself.
 template <int Bytes>
 [[gnu::always_inline]] inline void ComposeBandAt(const PixelRows& dst, int y0, int y1, std::uint32_t fill,
                                                  const ComposePiece* pieces, ComposeWork& s) {
@@ -166,7 +168,7 @@ template <int Bytes>
     const int rows = y1 - y0;
     for (int r = 0; r < rows; ++r) {
         const int row = y0 + r;
-        const bool ahead = r + 1 < rows;
+        const bool ahead = r + kAhead < rows;
         std::uint8_t* const line = dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride;
         for (const ComposeCell& c : s.cells) {
             const int n = c.x1 - c.x0;
@@ -175,7 +177,7 @@ template <int Bytes>
             const std::uint8_t* const base = under != nullptr ? SourceAt(*under, c.x0, row) : nullptr;
             if (c.count == 0) {
                 if (base != nullptr) {
-                    if (ahead) Prefetch(base + under->stride, n);
+                    if (ahead) Prefetch(base + kAhead * under->stride, n);
                     Rows::Copy(d, base, n);
                 } else {
                     Rows::Fill(d, n, fill);
@@ -187,10 +189,11 @@ template <int Bytes>
             for (int j = 0; j < c.count; ++j) {
                 const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
                 s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, row);
-                if (ahead) Prefetch(s.rows[static_cast<std::size_t>(j)] + p.stride, n);
+                if (ahead) Prefetch(s.rows[static_cast<std::size_t>(j)] + kAhead * p.stride, n);
             }
-            // The picture under the pieces is read only where they do not show: it is not
-            // asked for ahead.
+            // The picture under the pieces is read wherever a vector of them does not show
+            // whole, which a vehicle's outline makes most rows: it is asked for too.
+            if (ahead && base != nullptr) Prefetch(base + kAhead * under->stride, n);
             if (c.count == 1) {
                 Rows::Keyed1(d, n, s.rows[0], keys[0], base, fill);
             } else {

@@ -5,8 +5,8 @@
 // a function compiled for AVX2 (YOV_TARGET_AVX2).
 //
 // The helpers take and return 32-byte vectors by value, which GCC warns changes the calling
-// convention without AVX (-Wpsabi); they are never called, only inlined, and the files that
-// instantiate them switch that warning off.
+// convention without AVX (-Wpsabi); they are never called, only inlined, so the warning is
+// off in the files that include this header.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@
 #define YOV_LANES_AVX2 0
 #define YOV_TARGET_AVX2
 #endif
+
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace plat::lanes {
 

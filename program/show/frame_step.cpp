@@ -21,6 +21,7 @@
 #include "program/show_data/show_state.h"
 #include "program/show/show_window_calls.h"
 #include "program/show/show_window_rules.h"
+#include "program/show/snow.h"
 #include "program/show/timed_object_events.h"
 #include "program/trains/train_records.h"
 
@@ -340,5 +341,61 @@ void FrameStepper::step(int32_t callSite) {
 }
 
 void CheckStep(int32_t callSite) { frameStepper().step(callSite); }
+
+namespace {
+
+// The effect layer's bit of TrainRec::LayerFlags: its frames change every step.
+constexpr int32_t kLayerEffectBit = 0x800;
+// Steps in a row that changed nothing before the loop sleeps: a scene that changes every few
+// steps (a train that creeps) keeps its steps.
+constexpr int32_t kStillStepsBeforeIdle = 3;
+
+int32_t g_stillSteps = 0;
+
+bool SceneStandsStill() {
+    const ShowState& ss = showState();
+    if (ss.FrameChanged != 0 || displayState().Frame.frameChanged) {
+        g_stillSteps = 0;
+        return false;
+    }
+    if (++g_stillSteps < kStillStepsBeforeIdle) return false;
+    if (ss.StepMode != 0 || ss.StepPhase != 0 || ss.FlipCount != 0 || ss.WipeTrain != 0 || ss.PagesToRepaint != 0 ||
+        ss.RepaintRequest != 0 || showInput().DisplayRequest != display_request::kNone ||
+        programState().settings.Music != 0 || animWheel().AnimScheduled != 0 ||
+        (programState().run.RunFlags & run_flag::kFramesDrawn) == 0) {
+        return false;
+    }
+    TrainTable& t = trains();
+    int32_t guard = t.Count + 1;
+    for (int32_t r = t.ActiveHead; r != 0 && guard > 0; --guard) {
+        const TrainRec& rec = t.at(r);
+        if ((rec.Flags & train_flag::kMoving) != 0 || HasSnowToPaint(rec) || (rec.LayerFlags & kLayerEffectBit) != 0) {
+            return false;
+        }
+        r = t.valid(rec.NextActive) ? rec.NextActive : 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IdleUntilSceneTick() {
+    if (!SceneStandsStill()) return false;
+    ShowState& ss = showState();
+    // Up to the tick, less the step that then carries the count over it.
+    const int32_t ms = static_cast<int32_t>(static_cast<float>(ss.TickMs) - ss.TickAccumulator - ss.MeanStepMs);
+    if (ms <= 0) return false;
+    const int32_t before = counterNow();
+    ss.StepState |= step_state::kYielding;
+    programClock().sleep(ms);
+    programClock().pumpEvents();
+    ss.StepState &= static_cast<uint8_t>(~step_state::kYielding);
+    const int32_t slept = elapsed31(counterNow(), before);
+    ss.LastStepStamp = low31(static_cast<uint32_t>(ss.LastStepStamp) + static_cast<uint32_t>(slept));
+    ss.TickAccumulator +=
+        static_cast<float>(roundMs(static_cast<double>(slept) * programState().machine.MsPerCounterTick));
+    ss.UnyieldedMs = 0;
+    return true;
+}
 
 }  // namespace yov

@@ -53,6 +53,13 @@ inline FrameStepper& frameStepper() { return *Installed<FrameStepper>(); }
 using ScopedFrameStepper = ScopedInstall<FrameStepper>;
 
 void CheckStep(int32_t callSite);
+
+// Between two full steps of the main loop with nothing due: when the scene stands still (no
+// object moves, animates or wipes, the frames before changed nothing, no single-step pause),
+// sleeps until shortly before the next scene tick instead of stepping a frame a timer tick.
+// The time slept goes to the scene's tick count, not to the motion: the step after it is
+// granted what a step takes. True when it slept.
+bool IdleUntilSceneTick();
 void YieldToSystem(std::u16string_view label);
 
 // The step-time controller: counts a measured step of e ms into the mean and grants the
