@@ -53,7 +53,8 @@ Cases: the demo full screen ("/f") at 1280 x 720, 1920 x 1080, 2560 x 1440 and 3
 the demo in its window ("/w") on a 1920 x 1080 screen, and at 1920 x 1080 sixty-four trains
 on sixty-four paths (eight tracks of eight, written by this script) and data/demo/busy.ttt
 (sixty-four trains on sixteen tracks), each measured once all of its trains are on the
-scene. Runs settle from their first presented frame (a first run of a scene builds its
+scene, and one slow train on one path at 1920 x 1080, whose frames mostly change nothing
+(what its wake-ups a second are for). Runs settle from their first presented frame (a first run of a scene builds its
 picture cache before it). The goal: yov within 1.2 times the floor, CPU with the X server,
 everywhere. `--set DrawAlgF=0` (a DWORD setting, repeatable) measures every case with another
 setting than the default, a drawing method for instance.
@@ -102,6 +103,22 @@ def sixty_four_paths(folder):
     return path
 
 
+def one_slow_train(folder):
+    """One slow train on one path, again and again: most of its steps move it by less than a
+    pixel, so most frames change nothing; the script's full name."""
+    lines = ["$RANDOMIZE 5", "$STOCK " + os.path.join(DEMO, "demo.stk"), "$BACKGROUND #A6CAEA",
+             "$SCENE BG=(demo_land.gif:0..100)", "$PATH Y=300;W=E;D=L;SEQ=F;NL", "M=SIMPLE;C=E40,COACH_A;V=1",
+             "$ENDPATH", "$ENDSCENE"]
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(DEMO):
+        if name.endswith(".gif"):
+            shutil.copy(os.path.join(DEMO, name), folder)
+    path = os.path.join(folder, "one.ttt")
+    with open(path, "w", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
 # name: (screen, yov's switch, script (a name in data/demo, or a function of a folder that
 # writes one), seconds to settle)
 CASES = {
@@ -112,6 +129,7 @@ CASES = {
     "/w on 1920 x 1080": ((1920, 1080), "/w", "demo.ttt", 2),
     "64 trains on 64 paths, 1080p": ((1920, 1080), "/f", sixty_four_paths, MANY_SETTLE),
     "busy.ttt, 1080p": ((1920, 1080), "/f", "busy.ttt", MANY_SETTLE),
+    "one slow train, 1080p": ((1920, 1080), "/f", one_slow_train, 4),
 }
 
 

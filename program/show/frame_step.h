@@ -54,12 +54,14 @@ using ScopedFrameStepper = ScopedInstall<FrameStepper>;
 
 void CheckStep(int32_t callSite);
 
-// Between two full steps of the main loop with nothing due: when the scene stands still (no
-// object moves, animates or wipes, the frames before changed nothing, no single-step pause),
-// sleeps until shortly before the next scene tick instead of stepping a frame a timer tick.
-// The time slept goes to the scene's tick count, not to the motion: the step after it is
-// granted what a step takes. True when it slept.
-bool IdleUntilSceneTick();
+// Between two full steps of the main loop with nothing due, after steps that changed nothing
+// (no single-step mode, no part animation, snow, effect layer, wipe, repaint or display
+// request): a scene where nothing moves sleeps up to shortly before its next scene tick, a
+// scene whose trains move too slowly to change a pixel a step sleeps one step more, instead of
+// stepping a frame each timer tick. The time slept goes to the scene's tick count; the step
+// clock gets it only while trains move (so they keep their speed; a train that starts after a
+// sleep does not jump). True when it slept.
+bool RestWhileStill();
 void YieldToSystem(std::u16string_view label);
 
 // The step-time controller: counts a measured step of e ms into the mean and grants the

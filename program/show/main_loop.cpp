@@ -121,7 +121,7 @@ void MainLoop() {
                 if (e != 0) {
                     dispatch(e);
                 } else {
-                    IdleUntilSceneTick();
+                    RestWhileStill();
                 }
             }
             recreated = !stopped();

@@ -34,7 +34,8 @@ QList<QRect> JoinForPut(const QRegion& region, qint64 putCost) {
         const Box b{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
         if (!boxes.empty()) {
             Box& last = boxes.back();
-            if (last.top == b.top && last.bottom == b.bottom && qint64{b.left - last.right} * (b.bottom - b.top) < putCost) {
+            if (last.top == b.top && last.bottom == b.bottom &&
+                qint64{b.left - last.right} * (b.bottom - b.top) < putCost) {
                 last.right = b.right;
                 continue;
             }
@@ -51,7 +52,8 @@ QList<QRect> JoinForPut(const QRegion& region, qint64 putCost) {
             size_t a = 0, b = 0;
             for (size_t i = 0; i < boxes.size(); ++i) {
                 for (size_t j = i + 1; j < boxes.size(); ++j) {
-                    const qint64 saving = putCost - (boxes[i].joined(boxes[j]).area() - boxes[i].area() - boxes[j].area());
+                    const qint64 saving =
+                        putCost - (boxes[i].joined(boxes[j]).area() - boxes[i].area() - boxes[j].area());
                     if (saving <= best) continue;
                     if (std::find(refused.begin(), refused.end(), std::pair(i, j)) != refused.end()) continue;
                     best = saving;

@@ -261,14 +261,16 @@ void FramePresenter::repaintPending() {
     if (!screenSettled(false)) return;
     const QRegion area = takePendingArea();
     if (area.isEmpty()) return;
-    // The rectangles put are also what Qt repaints where it paints: one request each.
+    // Put directly, each rectangle is a request of its own: a handful of larger ones. Qt's
+    // repaint of the area makes its own.
     const QList<QRect> rects = JoinForPut(area);
-    if (PresentedRectsLog* log = PresentedRectsLog::FromEnvironment()) log->add(target_->size(), rects);
+    PresentedRectsLog* log = PresentedRectsLog::FromEnvironment();
     presenting_ = true;
-    if (!putDirectly(rects)) {
-        QRegion joined;
-        joined.setRects(rects.constData(), static_cast<int>(rects.size()));
-        target_->repaint(joined);
+    if (putDirectly(rects)) {
+        if (log != nullptr) log->add(target_->size(), rects);
+    } else {
+        if (log != nullptr) log->add(target_->size(), area);
+        target_->repaint(area);
     }
     presenting_ = false;
 }
