@@ -355,9 +355,10 @@ constexpr int32_t kLongestCreepRestMs = 100;
 // The main loop's account of the changes it saw, on the program's millisecond clock.
 struct ChangeWatch {
     int32_t stillSteps = 0;     // steps since the last that changed the frame
-    int32_t changedSteps = 0;   // steps in a row that changed it (the pages catching up)
+    int32_t runSteps = 0;       // steps in a row that changed it
     int32_t lastChangeMs = -1;  // when the last run of changed steps began
     int32_t intervalMs = 0;     // between the last two such beginnings, 0 unknown
+    uint64_t drawn = 0;         // the compositor's drawn count after the last step
 };
 ChangeWatch g_watch;
 
@@ -368,17 +369,23 @@ enum class Stillness { Changing, Creeping, Still };
 Stillness SceneStillness(int32_t nowMs) {
     const ShowState& ss = showState();
     ChangeWatch& w = g_watch;
-    if (ss.FrameChanged != 0 || displayState().Frame.frameChanged) {
+    // A step of several passes keeps the change flags of its last pass only: what was drawn
+    // is counted instead.
+    const uint64_t drawn = displayState().Frame.drawnCount;
+    const bool changed = drawn != w.drawn;
+    w.drawn = drawn;
+    if (changed) {
         if (w.stillSteps > 0) {
             w.intervalMs = w.lastChangeMs >= 0 ? elapsed31(nowMs, w.lastChangeMs) : 0;
             w.lastChangeMs = nowMs;
-            w.changedSteps = 0;
+            w.runSteps = 0;
         }
+        // A run of changes longer than the pages take to catch up is motion seen every step:
+        // the interval before it tells nothing of the next change.
+        if (++w.runSteps > ss.FlipCount + 1) w.intervalMs = 0;
         w.stillSteps = 0;
-        ++w.changedSteps;
     } else {
         ++w.stillSteps;
-        w.changedSteps = 0;
     }
     if (ss.StepMode != 0 || ss.StepPhase != 0 || ss.WipeTrain != 0 || ss.PagesToRepaint != 0 ||
         ss.RepaintRequest != 0 || showInput().DisplayRequest != display_request::kNone ||
@@ -395,9 +402,9 @@ Stillness SceneStillness(int32_t nowMs) {
         if ((rec.Flags & train_flag::kMoving) != 0) result = Stillness::Creeping;
         r = t.valid(rec.NextActive) ? rec.NextActive : 0;
     }
-    if (result == Stillness::Still) return w.stillSteps >= kStillStepsBeforeRest ? result : Stillness::Changing;
-    // A change is painted into every back page, one a step: the pages catch up first.
-    if (w.changedSteps > 0 && w.changedSteps <= ss.FlipCount) return Stillness::Changing;
+    // A change is painted into every back page, one a step: a rest waits for a step that
+    // changed nothing, the pages caught up.
+    if (w.stillSteps < (result == Stillness::Still ? kStillStepsBeforeRest : 1)) return Stillness::Changing;
     return result;
 }
 
