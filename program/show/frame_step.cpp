@@ -351,11 +351,15 @@ constexpr int32_t kStillStepsBeforeRest = 2;
 // The longest rest of a scene whose trains move: a train that speeds up is seen changing
 // again within it.
 constexpr int32_t kLongestCreepRestMs = 100;
+// Short runs of changes in a row before a rest follows a change at once.
+constexpr int32_t kShortRunsToRestAtOnce = 2;
 
 // The main loop's account of the changes it saw, on the program's millisecond clock.
 struct ChangeWatch {
-    int32_t stillSteps = 0;     // steps since the last that changed the frame
-    int32_t runSteps = 0;       // steps in a row that changed it
+    int32_t stillSteps = 0;  // steps since the last that changed the frame
+    int32_t runSteps = 0;    // steps in a row that changed it
+    int32_t shortRuns = 0;   // runs in a row no longer than the pages take to catch up
+    int32_t previousIntervalMs = 0;
     int32_t lastChangeMs = -1;  // when the last run of changed steps began
     int32_t intervalMs = 0;     // between the last two such beginnings, 0 unknown
     uint64_t drawn = 0;         // the compositor's drawn count after the last step
@@ -376,13 +380,18 @@ Stillness SceneStillness(int32_t nowMs) {
     w.drawn = drawn;
     if (changed) {
         if (w.stillSteps > 0) {
+            w.previousIntervalMs = w.intervalMs;
             w.intervalMs = w.lastChangeMs >= 0 ? elapsed31(nowMs, w.lastChangeMs) : 0;
             w.lastChangeMs = nowMs;
             w.runSteps = 0;
+            ++w.shortRuns;
         }
         // A run of changes longer than the pages take to catch up is motion seen every step:
         // the interval before it tells nothing of the next change.
-        if (++w.runSteps > ss.FlipCount + 1) w.intervalMs = 0;
+        if (++w.runSteps > ss.FlipCount + 1) {
+            w.intervalMs = 0;
+            w.shortRuns = 0;
+        }
         w.stillSteps = 0;
     } else {
         ++w.stillSteps;
@@ -402,10 +411,15 @@ Stillness SceneStillness(int32_t nowMs) {
         if ((rec.Flags & train_flag::kMoving) != 0) result = Stillness::Creeping;
         r = t.valid(rec.NextActive) ? rec.NextActive : 0;
     }
-    // A change is painted into every back page, one a step: a rest waits for a step that
-    // changed nothing, the pages caught up.
-    if (w.stillSteps < (result == Stillness::Still ? kStillStepsBeforeRest : 1)) return Stillness::Changing;
-    return result;
+    if (result == Stillness::Still) return w.stillSteps >= kStillStepsBeforeRest ? result : Stillness::Changing;
+    // A change is painted into every back page, one a step: a rest waits for the pages to
+    // have caught up, seen as a step that changed nothing, or as the end of such a run where
+    // the changes have come in short runs for a while.
+    if (w.stillSteps >= 1) return result;
+    // The last two intervals alike: not the first change after a pause.
+    const bool steady = std::abs(w.intervalMs - w.previousIntervalMs) * 2 <= w.intervalMs;
+    return w.shortRuns >= kShortRunsToRestAtOnce && steady && w.runSteps == ss.FlipCount + 1 ? result
+                                                                                             : Stillness::Changing;
 }
 
 // How long a creeping scene may sleep: up to a step before its next change is due, were the
@@ -435,7 +449,12 @@ bool RestWhileStill() {
     if (ms <= 0) return false;
     const int32_t before = counterNow();
     ss.StepState |= step_state::kYielding;
-    clock.sleep(ms);
+    // The batch handed over is drawn at its timer tick by whichever thread waits for it: this
+    // one, as the next step would, rather than the blit thread woken for it during the sleep.
+    if (programState().run.BatchMode == 0 && lv::CheckBlt(nullptr) != 0) lv::WaitBlt(nullptr);
+    const int32_t waited =
+        roundMs(static_cast<double>(elapsed31(counterNow(), before)) * programState().machine.MsPerCounterTick);
+    if (ms > waited) clock.sleep(ms - waited);
     clock.pumpEvents();
     ss.StepState &= static_cast<uint8_t>(~step_state::kYielding);
     const int32_t slept = elapsed31(counterNow(), before);

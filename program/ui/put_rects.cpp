@@ -18,10 +18,31 @@ struct Box {
     }
 };
 
-// Above this many rectangles a frame is left as its bands joined: the greedy join looks at
-// every pair, once a join, and a frame's put must stay cheap beside its pixels.
+// Above this many rectangles a frame is left as its bands joined: each rectangle looks at
+// every put so far, and a frame's put must stay cheap beside its pixels.
 constexpr size_t kMostToJoin = 96;
-constexpr size_t kMostRefused = 16;
+
+// Appends r to puts, cut around the puts it overlaps: a box grown by a join may reach over
+// rectangles still to come.
+void AddOutside(std::vector<Box>& puts, const Box& r) {
+    std::vector<Box> pieces{r};
+    while (!pieces.empty()) {
+        const Box p = pieces.back();
+        pieces.pop_back();
+        const auto over = std::find_if(puts.begin(), puts.end(), [&](const Box& b) { return b.overlaps(p); });
+        if (over == puts.end()) {
+            puts.push_back(p);
+            continue;
+        }
+        const Box b = *over;
+        // Above, below, then left and right of b within p's rows that b spans.
+        if (p.top < b.top) pieces.push_back({p.left, p.top, p.right, b.top});
+        if (b.bottom < p.bottom) pieces.push_back({p.left, b.bottom, p.right, p.bottom});
+        const int top = std::max(p.top, b.top), bottom = std::min(p.bottom, b.bottom);
+        if (p.left < b.left) pieces.push_back({p.left, top, b.left, bottom});
+        if (b.right < p.right) pieces.push_back({b.right, top, p.right, bottom});
+    }
+}
 
 }  // namespace
 
@@ -43,55 +64,53 @@ QList<QRect> JoinForPut(const QRegion& region, qint64 putCost) {
         boxes.push_back(b);
     }
     if (boxes.size() <= kMostToJoin) {
-        // The pair whose box saves most, grown over every rectangle it comes to overlap so that
-        // the rectangles stay disjoint; a pair whose grown box saves nothing is not tried again.
-        std::vector<std::pair<size_t, size_t>> refused;
+        // Top to bottom, each rectangle joins the put whose box grows least by it, when that
+        // adds fewer pixels than a put costs; a box that comes to overlap other puts takes them
+        // in too, so that the puts stay disjoint, when that still saves more than it adds.
+        std::vector<Box> puts;
         std::vector<bool> in;
-        for (;;) {
-            qint64 best = 0;
-            size_t a = 0, b = 0;
-            for (size_t i = 0; i < boxes.size(); ++i) {
-                for (size_t j = i + 1; j < boxes.size(); ++j) {
-                    const qint64 saving =
-                        putCost - (boxes[i].joined(boxes[j]).area() - boxes[i].area() - boxes[j].area());
-                    if (saving <= best) continue;
-                    if (std::find(refused.begin(), refused.end(), std::pair(i, j)) != refused.end()) continue;
-                    best = saving;
-                    a = i;
-                    b = j;
+        for (const Box& r : boxes) {
+            size_t best = puts.size();
+            qint64 bestAdded = putCost;
+            for (size_t k = 0; k < puts.size(); ++k) {
+                const qint64 added = puts[k].joined(r).area() - puts[k].area() - r.area();
+                if (added < bestAdded) {
+                    bestAdded = added;
+                    best = k;
                 }
             }
-            if (best <= 0) break;
-            in.assign(boxes.size(), false);
-            in[a] = in[b] = true;
-            Box box = boxes[a].joined(boxes[b]);
-            qint64 covered = boxes[a].area() + boxes[b].area();
-            qint64 count = 2;
-            for (bool grown = true; grown;) {
-                grown = false;
-                for (size_t k = 0; k < boxes.size(); ++k) {
-                    if (in[k] || !box.overlaps(boxes[k])) continue;
-                    in[k] = true;
-                    box = box.joined(boxes[k]);
-                    covered += boxes[k].area();
-                    ++count;
-                    grown = true;
+            bool joined = false;
+            if (best < puts.size()) {
+                in.assign(puts.size(), false);
+                in[best] = true;
+                Box box = puts[best].joined(r);
+                qint64 covered = puts[best].area() + r.area();
+                qint64 count = 2;
+                for (bool grown = true; grown;) {
+                    grown = false;
+                    for (size_t k = 0; k < puts.size(); ++k) {
+                        if (in[k] || !box.overlaps(puts[k])) continue;
+                        in[k] = true;
+                        box = box.joined(puts[k]);
+                        covered += puts[k].area();
+                        ++count;
+                        grown = true;
+                    }
+                }
+                if (putCost * (count - 1) > box.area() - covered) {
+                    size_t kept = 0;
+                    for (size_t k = 0; k < puts.size(); ++k) {
+                        if (!in[k]) puts[kept++] = puts[k];
+                    }
+                    puts.resize(kept);
+                    puts.push_back(box);
+                    joined = true;
                 }
             }
-            if (putCost * (count - 1) - (box.area() - covered) <= 0) {
-                // A frame whose pairs keep growing over others is put as far as it got.
-                if (refused.size() >= kMostRefused) break;
-                refused.push_back({a, b});
-                continue;
-            }
-            size_t kept = 0;
-            for (size_t k = 0; k < boxes.size(); ++k) {
-                if (!in[k]) boxes[kept++] = boxes[k];
-            }
-            boxes.resize(kept);
-            boxes.push_back(box);
-            refused.clear();  // the indices moved
+            // A rectangle that joins none stands alone, less what a grown box already puts.
+            if (!joined) AddOutside(puts, r);
         }
+        boxes.swap(puts);
     }
     QList<QRect> rects;
     rects.reserve(static_cast<qsizetype>(boxes.size()));

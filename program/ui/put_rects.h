@@ -15,7 +15,7 @@ namespace yov {
 inline constexpr qint64 kPutCostPixels = 12 * 1024;
 
 // Rectangles that cover the region, pairwise disjoint, each pixel of the result either in the
-// region or added by a join that saved a put. Joined greedily, cheapest first.
+// region or added by a join that saved a put. Joined greedily, top to bottom.
 QList<QRect> JoinForPut(const QRegion& region, qint64 putCost = kPutCostPixels);
 
 }  // namespace yov

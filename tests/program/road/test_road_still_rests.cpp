@@ -49,7 +49,8 @@ TEST(RoadStillRests, ThePauseBetweenRunsKeepsItsTimeWithMostOfItsStepsSlept) {
         "rests.ttt", 1000,
         [&](const road::Frame& f) {
             if (ShownPicture() == nullptr) return;
-            if (lastFrame != 0 && f.number > lastFrame + 1) pauses.push_back({f.clockMs - lastMs, f.number - lastFrame - 1});
+            if (lastFrame != 0 && f.number > lastFrame + 1)
+                pauses.push_back({f.clockMs - lastMs, f.number - lastFrame - 1});
             lastFrame = f.number;
             lastMs = f.clockMs;
         },
@@ -69,8 +70,9 @@ TEST(RoadStillRests, ThePauseBetweenRunsKeepsItsTimeWithMostOfItsStepsSlept) {
 
 TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
     if (road::RunInChild()) return;
-    road::WriteFile("creep.ttt", road::DemoHead(3) +
-                                     "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=R;C=E40,COACH_A\n$ENDPATH\n$ENDSCENE\n");
+    road::WriteFile(
+        "creep.ttt",
+        road::DemoHead(3) + "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=R;C=E40,COACH_A\n$ENDPATH\n$ENDSCENE\n");
     road::RunOptions options;
     options.restsWhenStill = true;
     std::vector<std::pair<int64_t, int32_t>> places;  // clock ms, x, at each frame it moved
@@ -100,7 +102,8 @@ TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
     ASSERT_NE(speed, 0.0);
     double worst = 0;
     for (auto it = half; it != places.end(); ++it) {
-        worst = std::max(worst, std::abs(static_cast<double>(it->second - x0) - speed * static_cast<double>(it->first - t0)));
+        worst = std::max(worst,
+                         std::abs(static_cast<double>(it->second - x0) - speed * static_cast<double>(it->first - t0)));
     }
     EXPECT_LE(worst, 2.0) << "pixels off the straight line at " << speed * 1000 << " px/s";
 }
