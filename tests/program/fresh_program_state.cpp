@@ -82,7 +82,6 @@ struct FreshShowFamilies {
     FreshCanvases canvases;
     // The core: the program state, texts, windows, settings, the picture parts, the last picture
     // reference, the folder chooser's start and the program's random numbers.
-    yov::FreshInstall<yov::ProgramState> programState;
     FreshProgramValues program;
     Kept<yov::ServiceState> service{&yov::serviceState};
     Kept<yov::HelpFiles> help{&yov::helpFiles};
@@ -93,10 +92,6 @@ struct FreshShowFamilies {
     Kept<yov::PicPartPool> parts{&yov::picParts};
     Kept<yov::CurrentCanvas> canvas{&yov::currentCanvas};
     Kept<plat::Random> random{&yov::programRandom};
-    // The layers above the core a test put in place, the program's own included.
-    Kept<yov::ShowParts*> showParts{&yov::Installed<yov::ShowParts>};
-    Kept<yov::WindowParts*> windowParts{&yov::Installed<yov::WindowParts>};
-    Kept<yov::StartupParts*> startupParts{&yov::Installed<yov::StartupParts>};
     Kept<yov::TrainSlotHead> trainSlotHead{&yov::trainSlotHead};
     Kept<const yov::ShowDrawing*> showDrawing{&yov::showDrawing};
     Kept<yov::PictureRef> ref{&yov::pictureRef};
@@ -105,24 +100,18 @@ struct FreshShowFamilies {
     // Scene and stock data: the parameter parser and table, the script reader, the stock,
     // the vehicle pictures and their slots.
     Kept<yov::ParamParser> parser{&yov::paramParser};
-    Kept<yov::ParamDraws*> draws{&yov::Installed<yov::ParamDraws>};
     Remade<yov::ParamTable> table{&yov::paramTable};
     Remade<yov::ScriptReader> reader{&yov::scriptReader};
-    Kept<yov::ScriptShowCalls*> scriptShowCalls{&yov::Installed<yov::ScriptShowCalls>};
-    Kept<yov::ScriptReadServices*> scriptServices{&yov::Installed<yov::ScriptReadServices>};
     Remade<yov::LineReaders> lineReaders{&yov::lineReaders};
     Kept<yov::StockState> stock{&yov::stockState};
     Kept<yov::PictureBuildState> pictureBuild{&yov::pictureBuildState};
     Kept<yov::VehicleBuildState> vehicleBuild{&yov::vehicleBuild};
     Kept<yov::PictureSlotTable> pictureSlots{&yov::pictureSlots};
-    Kept<yov::PlacedPictureLoader*> placedLoader{&yov::Installed<yov::PlacedPictureLoader>};
 
     // The trains.
     Kept<yov::TrainStartState> start{&yov::trainStart};
     Kept<yov::TrainPictureTable> trainPictures{&yov::trainPictures};
     Kept<yov::TrainBuildState> trainBuild{&yov::trainBuild};
-    Kept<yov::UnitBuilders*> builders{&yov::Installed<yov::UnitBuilders>};
-    Kept<yov::TrainPictureSources*> trainPictureSources{&yov::Installed<yov::TrainPictureSources>};
 
     // The show: its records (state and display, run queue, trains, wheel, sections), input
     // and clock.
@@ -130,9 +119,6 @@ struct FreshShowFamilies {
     Kept<yov::ClipSpan> clip{&yov::clipSpan};
     Kept<yov::PanelState> panel{&yov::panelState};
     Kept<yov::ShowInputState> input{&yov::showInput};
-    Kept<yov::ProgramClock*> clock{&yov::Installed<yov::ProgramClock>};
-    Kept<yov::FrameMovers*> movers{&yov::Installed<yov::FrameMovers>};
-    Kept<yov::FrameStepper*> stepper{&yov::Installed<yov::FrameStepper>};
 };
 
 FreshShowFamilies* MakeFreshShowFamilies() { return new FreshShowFamilies; }

@@ -19,15 +19,8 @@
 namespace program_test {
 
 struct FreshWindowFamilies {
-    Kept<yov::StockWindowsState> windows{&yov::stockWindows};
-    Kept<yov::StockCommandState> commands{&yov::stockCommandState};
-    Kept<yov::StockMenuState> menus{&yov::stockMenus};
-    Kept<yov::SearchCriterion> search{&yov::searchCriterion};
     Kept<yov::PictureBox> picture{&yov::WPic};
-    Kept<yov::EditorSetupState> editor{&yov::editorSetupState};
     Kept<std::array<yov::RecentList, 2>> recent{&yov::recentLists};
-    Kept<yov::CfgState> cfg{&yov::cfgState};
-    Kept<yov::DialogService> dialog{&yov::dialogService};
     Kept<yov::ScriptEditGlobal> scriptEdit{&yov::scriptEditGlobal};
 };
 

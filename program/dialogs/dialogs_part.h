@@ -1,0 +1,19 @@
+// What dialogs keeps in the Program (program/core/state/program.h): the dialogs' state.
+#pragma once
+
+#include "program/core/state/program.h"
+
+namespace yov {
+
+struct DialogsState;
+
+struct DialogsPart {
+    DialogsPart();
+    ~DialogsPart();
+    DialogsPart(const DialogsPart&) = delete;
+    DialogsPart& operator=(const DialogsPart&) = delete;
+
+    std::unique_ptr<DialogsState> state;
+};
+
+}  // namespace yov
