@@ -2,6 +2,9 @@
 // part of every folder of the program.
 #include "program/core/state/program.h"
 
+#include "program/core/pictures/pictures_part.h"
+#include "program/core/state/core_state.h"
+#include "program/core/state/window_system.h"
 #include "program/core/params/params_part.h"
 #include "program/core/startup/startup_part.h"
 #include "program/core/state/program_clock.h"
@@ -22,8 +25,11 @@
 namespace yov {
 
 Program::Program() : inForce_(this) {
+    core = std::make_unique<CoreState>();
+    windowSystem = std::make_unique<WindowSystem>();
     texts = std::make_unique<TextsPart>();
     windows = std::make_unique<WindowsPart>();
+    pictures = std::make_unique<PicturesPart>();
     params = std::make_unique<ParamsPart>();
     startup = std::make_unique<StartupPart>();
     stockData = std::make_unique<StockDataPart>();
@@ -43,6 +49,7 @@ Program::~Program() {
     stockData.reset();
     startup.reset();
     params.reset();
+    pictures.reset();
     windows.reset();
     texts.reset();
 }

@@ -3,7 +3,7 @@
 
 namespace yov {
 
-DialogsPart::DialogsPart() : state(std::make_unique<DialogsState>()) {}
+DialogsPart::DialogsPart() { state = std::make_unique<DialogsState>(); }
 DialogsPart::~DialogsPart() = default;
 
 }  // namespace yov

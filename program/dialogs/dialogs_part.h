@@ -1,4 +1,4 @@
-// What dialogs keeps in the Program (program/core/state/program.h): the dialogs' state.
+// What dialogs keeps in the program object (program/core/state/program.h): the dialogs' state.
 #pragma once
 
 #include "program/core/state/program.h"

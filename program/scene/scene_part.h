@@ -1,13 +1,15 @@
-// What scene keeps in the Program (program/core/state/program.h): what the script reader asks of the show and the stock, and the placed pictures' loader.
+// What scene keeps in the program object (program/core/state/program.h): the script reader, the vehicle being built, what the script reader asks of the show and the stock, and the placed pictures' loader.
 #pragma once
 
 #include "program/core/state/program.h"
 
 namespace yov {
 
-class PlacedPictureLoader;
-class ScriptReadServices;
+class ScriptReader;
+struct VehicleBuildState;
 class ScriptShowCalls;
+class ScriptReadServices;
+class PlacedPictureLoader;
 
 struct ScenePart {
     ScenePart();
@@ -15,6 +17,8 @@ struct ScenePart {
     ScenePart(const ScenePart&) = delete;
     ScenePart& operator=(const ScenePart&) = delete;
 
+    std::unique_ptr<ScriptReader> reader;
+    std::unique_ptr<VehicleBuildState> vehicleBuild;
     Seam<ScriptShowCalls> showCalls;
     Seam<ScriptReadServices> readServices;
     Seam<PlacedPictureLoader> placedLoader;

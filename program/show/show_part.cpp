@@ -1,10 +1,15 @@
 #include "program/show/frame_step.h"
+#include "program/show/show_input.h"
+#include "program/show/show_panel.h"
 #include "program/show/show_part.h"
 #include "program/show/show_run_steps.h"
 
 namespace yov {
 
-ShowPart::ShowPart() = default;
+ShowPart::ShowPart() {
+    panel = std::make_unique<PanelState>();
+    input = std::make_unique<ShowInputState>();
+}
 ShowPart::~ShowPart() = default;
 
 }  // namespace yov

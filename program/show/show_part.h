@@ -1,13 +1,16 @@
-// What show keeps in the Program (program/core/state/program.h): the show's run steps, its frame movers and its frame stepper.
+// What show keeps in the program object (program/core/state/program.h): the show panel's state, the show's input, its run steps, its frame movers and its frame stepper.
 #pragma once
 
 #include "program/core/state/program.h"
 
 namespace yov {
 
+struct PanelState;
+struct ShowInputState;
+class ShowPanelControls;
+class ShowRunSteps;
 class FrameMovers;
 class FrameStepper;
-class ShowRunSteps;
 
 struct ShowPart {
     ShowPart();
@@ -15,6 +18,9 @@ struct ShowPart {
     ShowPart(const ShowPart&) = delete;
     ShowPart& operator=(const ShowPart&) = delete;
 
+    std::unique_ptr<PanelState> panel;
+    std::unique_ptr<ShowInputState> input;
+    ShowPanelControls* panelControls = nullptr;
     Seam<ShowRunSteps> runSteps;
     Seam<FrameMovers> movers;
     Seam<FrameStepper> stepper;

@@ -1,11 +1,14 @@
-// What stock keeps in the Program (program/core/state/program.h): the stock browser's state.
+// What stock keeps in the program object (program/core/state/program.h): the stock browser's state, the recent files' lists and the picture box of the picture window.
 #pragma once
 
+#include <array>
 #include "program/core/state/program.h"
 
 namespace yov {
 
 struct StockBrowserState;
+struct RecentList;
+struct PictureBox;
 
 struct StockBrowserPart {
     StockBrowserPart();
@@ -14,6 +17,8 @@ struct StockBrowserPart {
     StockBrowserPart& operator=(const StockBrowserPart&) = delete;
 
     std::unique_ptr<StockBrowserState> browser;
+    std::unique_ptr<std::array<RecentList, 2>> recentLists;
+    std::unique_ptr<PictureBox> picture;
 };
 
 }  // namespace yov

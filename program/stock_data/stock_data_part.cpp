@@ -3,7 +3,7 @@
 
 namespace yov {
 
-StockDataPart::StockDataPart() = default;
+StockDataPart::StockDataPart() { stock = std::make_unique<StockState>(); }
 StockDataPart::~StockDataPart() = default;
 
 }  // namespace yov

@@ -20,6 +20,7 @@
 #include "program/show_data/show_state.h"
 #include "program/trains/timed_events.h"
 #include "program/trains/line_params.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
@@ -315,10 +316,7 @@ void StartSectLine(LineSection& line, const LineSection& scene, int32_t k, int32
     QueueDueEvent(e);
 }
 
-ClipSpan& clipSpan() {
-    static ClipSpan span;
-    return span;
-}
+ClipSpan& clipSpan() { return *program().trains->clipSpan; }
 
 bool ClipPictureSpan(int32_t train, int32_t slot, int16_t zone) {
     const TrainRec& r = trains().at(train);

@@ -80,45 +80,10 @@ struct FreshCanvases {
 struct FreshShowFamilies {
     // Given back last, when every hook table is the program's own again.
     FreshCanvases canvases;
-    // The core: the program state, texts, windows, settings, the picture parts, the last picture
-    // reference, the folder chooser's start and the program's random numbers.
+    // The records shared with the engine, and the languages the tests read texts in.
     FreshProgramValues program;
-    Kept<yov::ServiceState> service{&yov::serviceState};
-    Kept<yov::HelpFiles> help{&yov::helpFiles};
-    Kept<yov::DescriptionState> descriptions{&yov::descriptionState};
-    Kept<yov::ScriptPlace> place{&yov::scriptPlace};
-    Kept<yov::MouseTrackingState> mouse{&yov::mouseTracking};
-    Kept<yov::PlacementState> placement{&yov::placementState};
-    Kept<yov::PicPartPool> parts{&yov::picParts};
-    Kept<yov::CurrentCanvas> canvas{&yov::currentCanvas};
-    Kept<plat::Random> random{&yov::programRandom};
-    Kept<yov::TrainSlotHead> trainSlotHead{&yov::trainSlotHead};
-    Kept<const yov::ShowDrawing*> showDrawing{&yov::showDrawing};
-    Kept<yov::PictureRef> ref{&yov::pictureRef};
-    Kept<std::string> browseFolder{&yov::browseStartFolder};
-
-    // Scene and stock data: the parameter parser and table, the script reader, the stock,
-    // the vehicle pictures and their slots.
-    Kept<yov::ParamParser> parser{&yov::paramParser};
-    Remade<yov::ParamTable> table{&yov::paramTable};
-    Remade<yov::ScriptReader> reader{&yov::scriptReader};
-    Remade<yov::LineReaders> lineReaders{&yov::lineReaders};
-    Kept<yov::StockState> stock{&yov::stockState};
-    Kept<yov::PictureBuildState> pictureBuild{&yov::pictureBuildState};
-    Kept<yov::VehicleBuildState> vehicleBuild{&yov::vehicleBuild};
-    Kept<yov::PictureSlotTable> pictureSlots{&yov::pictureSlots};
-
-    // The trains.
-    Kept<yov::TrainStartState> start{&yov::trainStart};
-    Kept<yov::TrainPictureTable> trainPictures{&yov::trainPictures};
-    Kept<yov::TrainBuildState> trainBuild{&yov::trainBuild};
-
-    // The show: its records (state and display, run queue, trains, wheel, sections), input
-    // and clock.
+    // The show's records (state and display, run queue, trains, wheel, sections).
     yov::FreshShowRecords records;
-    Kept<yov::ClipSpan> clip{&yov::clipSpan};
-    Kept<yov::PanelState> panel{&yov::panelState};
-    Kept<yov::ShowInputState> input{&yov::showInput};
 };
 
 FreshShowFamilies* MakeFreshShowFamilies() { return new FreshShowFamilies; }

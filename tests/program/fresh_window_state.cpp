@@ -19,8 +19,6 @@
 namespace program_test {
 
 struct FreshWindowFamilies {
-    Kept<yov::PictureBox> picture{&yov::WPic};
-    Kept<std::array<yov::RecentList, 2>> recent{&yov::recentLists};
     Kept<yov::ScriptEditGlobal> scriptEdit{&yov::scriptEditGlobal};
 };
 

@@ -1,4 +1,4 @@
-// What core/params keeps in the Program (program/core/state/program.h): the random draws of parameter expressions.
+// What core/params keeps in the program object (program/core/state/program.h): the random draws of parameter expressions, the parameter parser and the parameter table.
 #pragma once
 
 #include "program/core/state/program.h"
@@ -6,6 +6,8 @@
 namespace yov {
 
 class ParamDraws;
+class ParamParser;
+class ParamTable;
 
 struct ParamsPart {
     ParamsPart();
@@ -14,6 +16,8 @@ struct ParamsPart {
     ParamsPart& operator=(const ParamsPart&) = delete;
 
     Seam<ParamDraws> draws;
+    std::unique_ptr<ParamParser> parser;
+    std::unique_ptr<ParamTable> table;
 };
 
 }  // namespace yov

@@ -1,4 +1,4 @@
-// What core/startup keeps in the Program (program/core/state/program.h): how the process ends after the service window's shutdown.
+// What core/startup keeps in the program object (program/core/state/program.h): how the process ends after the service window's shutdown.
 #pragma once
 
 #include "program/core/state/program.h"

@@ -23,8 +23,11 @@ class ShowParts;
 class WindowParts;
 class StartupParts;
 struct UpperCalls;
+struct CoreState;
+struct WindowSystem;
 struct TextsPart;
 struct WindowsPart;
+struct PicturesPart;
 struct ParamsPart;
 struct StartupPart;
 struct StockDataPart;
@@ -61,10 +64,13 @@ public:
     Seam<WindowParts> windowParts;
     Seam<StartupParts> startupParts;
     Seam<UpperCalls> upperCalls;
+    std::unique_ptr<CoreState> core;
+    std::unique_ptr<WindowSystem> windowSystem;
 
     // The parts of the layers above, in their order.
     std::unique_ptr<TextsPart> texts;
     std::unique_ptr<WindowsPart> windows;
+    std::unique_ptr<PicturesPart> pictures;
     std::unique_ptr<ParamsPart> params;
     std::unique_ptr<StartupPart> startup;
     std::unique_ptr<StockDataPart> stockData;

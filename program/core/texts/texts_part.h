@@ -1,4 +1,4 @@
-// What core/texts keeps in the Program (program/core/state/program.h): the message box the texts report through.
+// What core/texts keeps in the program object (program/core/state/program.h): the message box the texts report through and the place in the scene script being read.
 #pragma once
 
 #include "program/core/state/program.h"
@@ -6,6 +6,7 @@
 namespace yov {
 
 class MsgBox;
+struct ScriptPlace;
 
 struct TextsPart {
     TextsPart();
@@ -14,6 +15,7 @@ struct TextsPart {
     TextsPart& operator=(const TextsPart&) = delete;
 
     Seam<MsgBox> msgBox;
+    std::unique_ptr<ScriptPlace> scriptPlace;
 };
 
 }  // namespace yov

@@ -1,10 +1,11 @@
+#include "platform/random.h"
 #include "program/core/windows/file_dialog.h"
 #include "program/core/windows/shell_open.h"
 #include "program/core/windows/windows_part.h"
 
 namespace yov {
 
-WindowsPart::WindowsPart() = default;
+WindowsPart::WindowsPart() { random = std::make_unique<plat::Random>(); }
 WindowsPart::~WindowsPart() = default;
 
 }  // namespace yov

@@ -1,7 +1,12 @@
-// What core/windows keeps in the Program (program/core/state/program.h): the desktop's file and address openers and the file dialogs.
+// What core/windows keeps in the program object (program/core/state/program.h): the desktop's file and address openers, the file dialogs, the program's random sequence and the folder chooser's start.
 #pragma once
 
+#include <string>
 #include "program/core/state/program.h"
+
+namespace plat {
+class Random;
+}  // namespace plat
 
 namespace yov {
 
@@ -16,6 +21,8 @@ struct WindowsPart {
 
     Seam<Desktop> desktop;
     Seam<FileDialogs> fileDialogs;
+    std::unique_ptr<plat::Random> random;
+    std::string browseFolder;
 };
 
 }  // namespace yov
