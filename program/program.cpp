@@ -21,6 +21,7 @@
 #include "program/stock/stock_part.h"
 #include "program/stock_data/stock_data_part.h"
 #include "program/trains/trains_part.h"
+#include "program/show_data/show_data_part.h"
 
 namespace yov {
 
@@ -34,6 +35,7 @@ Program::Program() : inForce_(this) {
     startup = std::make_unique<StartupPart>();
     stockData = std::make_unique<StockDataPart>();
     scene = std::make_unique<ScenePart>();
+    showData = std::make_unique<ShowDataPart>();
     trains = std::make_unique<TrainsPart>();
     show = std::make_unique<ShowPart>();
     stock = std::make_unique<StockBrowserPart>();
@@ -45,6 +47,7 @@ Program::~Program() {
     stock.reset();
     show.reset();
     trains.reset();
+    showData.reset();
     scene.reset();
     stockData.reset();
     startup.reset();

@@ -24,15 +24,6 @@
 
 namespace yov {
 
-namespace show_records_detail {
-namespace {
-// The program's own train table, in force until a test puts fresh show records in place
-// (FreshShowRecords, program/show/show_records.h).
-TrainTable programTrains;
-}  // namespace
-TrainTable* currentTrains = &programTrains;
-}  // namespace show_records_detail
-
 namespace {
 
 constexpr int32_t kBgPartSite = 15008;

@@ -3,6 +3,8 @@
 #include "program/trains/area_templates.h"
 #include "program/trains/line_params.h"
 #include "program/trains/movement_modes.h"
+#include "program/trains/section_table.h"
+#include "program/trains/timed_events.h"
 #include "program/trains/train_picture.h"
 #include "program/trains/train_records.h"
 #include "program/trains/train_start_state.h"

@@ -1,4 +1,4 @@
-// What trains keeps in the program object (program/core/state/program.h): the train being started, the line readers, the train pictures and their build, the clip span, the area templates, the builders of a train's units and the sources of its pictures.
+// What trains keeps in the program object (program/core/state/program.h): the train being started, the line readers, the train pictures and their build, the clip span, the area templates, the builders of a train's units and the sources of its pictures, and the show's run queue, train table and section table.
 #pragma once
 
 #include "program/core/state/program.h"
@@ -13,6 +13,9 @@ struct ClipSpan;
 struct AreaTemplates;
 class UnitBuilders;
 class TrainPictureSources;
+struct RunQueue;
+struct TrainTable;
+struct SectTableState;
 
 struct TrainsPart {
     TrainsPart();
@@ -28,6 +31,9 @@ struct TrainsPart {
     std::unique_ptr<AreaTemplates> areaTemplates;
     Seam<UnitBuilders> builders;
     Seam<TrainPictureSources> pictureSources;
+    Seam<RunQueue> queue;
+    Seam<TrainTable> trains;
+    Seam<SectTableState> sections;
 };
 
 }  // namespace yov

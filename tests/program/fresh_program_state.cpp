@@ -82,8 +82,6 @@ struct FreshShowFamilies {
     FreshCanvases canvases;
     // The records shared with the engine, and the languages the tests read texts in.
     FreshProgramValues program;
-    // The show's records (state and display, run queue, trains, wheel, sections).
-    yov::FreshShowRecords records;
 };
 
 FreshShowFamilies* MakeFreshShowFamilies() { return new FreshShowFamilies; }

@@ -1,4 +1,5 @@
 #include "program/core/pictures/anim_pools.h"
+#include "program/core/pictures/anim_wheel_state.h"
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_copy.h"
 #include "program/core/pictures/canvas_hooks.h"

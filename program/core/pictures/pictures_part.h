@@ -1,4 +1,4 @@
-// What core/pictures keeps in the program object (program/core/state/program.h): the canvases, the current canvas, the clip of picture copies, the picture slots, the picture being built and the last picture reference.
+// What core/pictures keeps in the program object (program/core/state/program.h): the canvases, the current canvas, the clip of picture copies, the picture slots, the picture being built and the last picture reference and the show's animation wheel.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct PictureRef;
 struct ShowDrawing;
 // The show's trains' picture slots (anim_pools.h).
 using TrainSlotHead = int32_t* (*)(uint8_t train);
+struct AnimWheelState;
 
 struct PicturesPart {
     PicturesPart();
@@ -32,6 +33,7 @@ struct PicturesPart {
     std::vector<int32_t> openedEntries;
     TrainSlotHead trainSlotHead = nullptr;
     const ShowDrawing* showDrawing = nullptr;
+    Seam<AnimWheelState> wheel;
 };
 
 }  // namespace yov

@@ -32,6 +32,7 @@ struct ParamsPart;
 struct StartupPart;
 struct StockDataPart;
 struct ScenePart;
+struct ShowDataPart;
 struct TrainsPart;
 struct ShowPart;
 struct StockBrowserPart;
@@ -75,6 +76,7 @@ public:
     std::unique_ptr<StartupPart> startup;
     std::unique_ptr<StockDataPart> stockData;
     std::unique_ptr<ScenePart> scene;
+    std::unique_ptr<ShowDataPart> showData;
     std::unique_ptr<TrainsPart> trains;
     std::unique_ptr<ShowPart> show;
     std::unique_ptr<StockBrowserPart> stock;
