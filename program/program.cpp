@@ -22,6 +22,7 @@
 #include "program/stock_data/stock_data_part.h"
 #include "program/trains/trains_part.h"
 #include "program/show_data/show_data_part.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 
@@ -40,9 +41,11 @@ Program::Program() : inForce_(this) {
     show = std::make_unique<ShowPart>();
     stock = std::make_unique<StockBrowserPart>();
     dialogs = std::make_unique<DialogsPart>();
+    ui = std::make_unique<UiPart>();
 }
 
 Program::~Program() {
+    ui.reset();
     dialogs.reset();
     stock.reset();
     show.reset();

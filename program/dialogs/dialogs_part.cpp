@@ -1,5 +1,6 @@
 #include "program/dialogs/dialogs_part.h"
 #include "program/dialogs/dialogs_state.h"
+#include "program/dialogs/script_options.h"
 
 namespace yov {
 

@@ -1,4 +1,4 @@
-// What dialogs keeps in the program object (program/core/state/program.h): the dialogs' state.
+// What dialogs keeps in the program object (program/core/state/program.h): the dialogs' state and the view of the script options' menu.
 #pragma once
 
 #include "program/core/state/program.h"
@@ -6,6 +6,7 @@
 namespace yov {
 
 struct DialogsState;
+class OptionMenuView;
 
 struct DialogsPart {
     DialogsPart();
@@ -14,6 +15,7 @@ struct DialogsPart {
     DialogsPart& operator=(const DialogsPart&) = delete;
 
     std::unique_ptr<DialogsState> state;
+    OptionMenuView* optionMenus = nullptr;
 };
 
 }  // namespace yov

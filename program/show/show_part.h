@@ -1,4 +1,4 @@
-// What show keeps in the program object (program/core/state/program.h): the show panel's state, the show's input, its run steps, its frame movers and its frame stepper.
+// What show keeps in the program object (program/core/state/program.h): the show panel's state, the show's input, its run steps, its frame movers and its frame stepper, the show's answers to the script reader and the show window's calls.
 #pragma once
 
 #include "program/core/state/program.h"
@@ -11,6 +11,8 @@ class ShowPanelControls;
 class ShowRunSteps;
 class FrameMovers;
 class FrameStepper;
+class ScriptShowCalls;
+class ShowWindowCalls;
 
 struct ShowPart {
     ShowPart();
@@ -24,6 +26,8 @@ struct ShowPart {
     Seam<ShowRunSteps> runSteps;
     Seam<FrameMovers> movers;
     Seam<FrameStepper> stepper;
+    std::unique_ptr<ScriptShowCalls> scriptCalls;
+    ShowWindowCalls* windowCalls = nullptr;
 };
 
 }  // namespace yov

@@ -87,13 +87,12 @@ struct FreshShowFamilies {
 FreshShowFamilies* MakeFreshShowFamilies() { return new FreshShowFamilies; }
 void GiveBack(FreshShowFamilies* fresh) { delete fresh; }
 
-FreshProgramState::FreshProgramState() : shows_(MakeFreshShowFamilies()), windows_(MakeFreshWindowFamilies()) {}
+FreshProgramState::FreshProgramState() : shows_(MakeFreshShowFamilies()) {}
 
 FreshProgramState::~FreshProgramState() {
     // A service window a test left loaded goes with the test: a later test's windows would
     // take it for their owner.
     yov::UnloadServiceWindow();
-    GiveBack(windows_);
     GiveBack(shows_);
     // What a test left for the event loop to delete goes now, not during a later test: a
     // window deleted late takes the dialog a later test opened over it along. The engine's

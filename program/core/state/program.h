@@ -37,6 +37,7 @@ struct TrainsPart;
 struct ShowPart;
 struct StockBrowserPart;
 struct DialogsPart;
+struct UiPart;
 
 class Program {
     // Made first and ended last: the Program is in force from before its first record is made
@@ -81,6 +82,7 @@ public:
     std::unique_ptr<ShowPart> show;
     std::unique_ptr<StockBrowserPart> stock;
     std::unique_ptr<DialogsPart> dialogs;
+    std::unique_ptr<UiPart> ui;
 };
 
 namespace detail {

@@ -1,4 +1,4 @@
-// What core/windows keeps in the program object (program/core/state/program.h): the desktop's file and address openers, the file dialogs, the program's random sequence and the folder chooser's start.
+// What core/windows keeps in the program object (program/core/state/program.h): the desktop's file and address openers, the file dialogs, the program's random sequence and the folder chooser's start, and the program's message box.
 #pragma once
 
 #include <string>
@@ -12,6 +12,7 @@ namespace yov {
 
 class Desktop;
 class FileDialogs;
+class MsgBox;
 
 struct WindowsPart {
     WindowsPart();
@@ -23,6 +24,7 @@ struct WindowsPart {
     Seam<FileDialogs> fileDialogs;
     std::unique_ptr<plat::Random> random;
     std::string browseFolder;
+    std::unique_ptr<MsgBox> windowMsgBox;
 };
 
 }  // namespace yov
