@@ -1,4 +1,4 @@
-// What show keeps in the program object (program/core/state/program.h): the show panel's state, the show's input, its run steps, its frame movers and its frame stepper, the show's answers to the script reader and the show window's calls.
+// What show keeps in the program object (program/core/state/program.h): the show panel's state, the show's input, its run steps, its frame movers and its frame stepper, the show's answers to the script reader and the show window's calls, and the show's notes logged once a run.
 #pragma once
 
 #include "program/core/state/program.h"
@@ -28,6 +28,8 @@ struct ShowPart {
     Seam<FrameStepper> stepper;
     std::unique_ptr<ScriptShowCalls> scriptCalls;
     ShowWindowCalls* windowCalls = nullptr;
+    bool noBandLogged = false;
+    bool noItemFitsLogged = false;
 };
 
 }  // namespace yov

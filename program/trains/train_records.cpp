@@ -259,8 +259,7 @@ void InitTrainFromSect(int32_t train, const LineSection& sect, int32_t above, in
         r.AboveBase = above + vehicles;
     } else if (int64_t{above} + below == 0) {
         // No outer zone to take the excess from: the vehicle zone is cut to the section.
-        static bool logged = false;
-        if (!logged) {
+        if (bool& logged = program().trains->vehicleCutLogged; !logged) {
             logged = true;
             WriteErrorLog(u"Section " + decimal(sect.Index) + u": vehicle height " + decimal(vehicles) +
                           u" is cut to the section height " + decimal(sect.Height));

@@ -1,4 +1,4 @@
-// What trains keeps in the program object (program/core/state/program.h): the train being started, the line readers, the train pictures and their build, the clip span, the area templates, the builders of a train's units and the sources of its pictures, and the show's run queue, train table and section table.
+// What trains keeps in the program object (program/core/state/program.h): the train being started, the line readers, the train pictures and their build, the clip span, the area templates, the builders of a train's units and the sources of its pictures, and the show's run queue, train table and section table, and the trains' notes logged once a run.
 #pragma once
 
 #include "program/core/state/program.h"
@@ -34,6 +34,7 @@ struct TrainsPart {
     Seam<RunQueue> queue;
     Seam<TrainTable> trains;
     Seam<SectTableState> sections;
+    bool vehicleCutLogged = false;
 };
 
 }  // namespace yov

@@ -8,9 +8,7 @@
 
 namespace yov {
 
-UiPart::UiPart() {
-    scriptEdit = std::make_unique<ScriptEditGlobal>();
-}
+UiPart::UiPart() { scriptEdit = std::make_unique<ScriptEditGlobal>(); }
 UiPart::~UiPart() = default;
 
 }  // namespace yov
