@@ -11,6 +11,7 @@
 
 #include "platform/text.h"
 #include "program/core/startup/command_line.h"
+#include "program/core/state/program.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/startup.h"
 #include "program/core/startup/terminate_signal.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     const yov::CommandLine line = yov::ReadCommandLine(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+    // Everything the program keeps while it runs, until main returns.
+    const yov::Program program;
     yov::ProgramState& ms = yov::programState();
     ms.road.SaverWindow = line.saverWindow;
     ms.road.SaverRoot = line.saverRoot;

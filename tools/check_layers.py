@@ -23,7 +23,7 @@ The order, lowest first (doc/architecture.md, "Layers of the program", says why)
     show           program/show: the running show
     windows        program/stock (the stock browser's windows) and program/dialogs, peers
     ui             program/ui: the Qt glue
-    main           program/main.cpp
+    main           program/main.cpp and program/program.cpp (the program object's making)
 
 A folder includes its own headers and those of the folders below it: each folder of the core is
 a layer of its own, and the folders of program/ outside the core stand above all of them. The
@@ -64,6 +64,7 @@ FOLDERS = [
     ("program/dialogs", "windows"),
     ("program/ui", "ui"),
     ("program/main.cpp", "main"),
+    ("program/program.cpp", "main"),
 ]
 LAYERS = ["core/state", "core/binding", "core/texts", "core/settings", "core/windows", "core/pictures", "core/params",
           "core/startup", "stock_data", "scene", "show_data", "trains", "show", "windows", "ui", "main"]

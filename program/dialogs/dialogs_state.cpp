@@ -2,7 +2,7 @@
 
 namespace yov {
 
-DialogsState& dialogsState() { return *Installed<DialogsState>(); }
+DialogsState& dialogsState() { return *program().dialogs->state; }
 
 CfgState& cfgState() { return dialogsState().Settings; }
 uint8_t& CfgFilling() { return dialogsState().SettingsFilling; }

@@ -13,6 +13,7 @@
 #include "program/core/windows/msgbox.h"
 #include "program/core/texts/access_marks.h"
 #include "program/scene/scene_records.h"
+#include "program/dialogs/dialogs_part.h"
 
 namespace yov {
 
@@ -32,10 +33,7 @@ bool hasOption(const SceneScript& s, int32_t j) {
     return j >= 1 && j <= s.OptionCount && static_cast<size_t>(j) < s.Options.size();
 }
 
-OptionMenuView*& menuView() {
-    static OptionMenuView* view = nullptr;
-    return view;
-}
+OptionMenuView*& menuView() { return program().dialogs->optionMenus; }
 
 void mark(const OptionEntry& e, int32_t j) {
     if (e.MenuHandle != 0 && menuView() != nullptr)

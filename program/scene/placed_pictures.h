@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "program/core/state/installed.h"
+#include "program/scene/scene_part.h"
 
 namespace yov {
 
@@ -19,6 +19,10 @@ public:
     virtual int32_t load(std::u16string_view description);
 };
 
-inline PlacedPictureLoader& placedPictureLoader() { return *Installed<PlacedPictureLoader>(); }
+template <>
+inline PlacedPictureLoader*& Installed<PlacedPictureLoader>() {
+    return program().scene->placedLoader.current;
+}
+inline PlacedPictureLoader& placedPictureLoader() { return *program().scene->placedLoader.current; }
 
 }  // namespace yov

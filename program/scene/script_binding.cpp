@@ -14,6 +14,7 @@
 #include "program/scene/script_reader_calls.h"
 #include "program/stock_data/stock_loading.h"
 #include "program/core/pictures/picture_cache.h"
+#include "program/scene/scene_part.h"
 
 namespace yov {
 namespace {
@@ -69,10 +70,7 @@ void ScriptReadServices::openPictureCache() {
 
 void ScriptReadServices::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
-ScriptReader& scriptReader() {
-    static ScriptReader reader(paramParser(), paramTable());
-    return reader;
-}
+ScriptReader& scriptReader() { return *program().scene->reader; }
 
 bool ReadScript(const std::u16string& path, uint8_t headerMode, StockLine stockLine) {
     return scriptReader().ReadScript(path, headerMode, stockLine) != 0;

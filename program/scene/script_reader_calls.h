@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "program/core/state/installed.h"
+#include "program/scene/scene_part.h"
 
 namespace yov {
 
@@ -29,7 +29,11 @@ public:
     virtual void parseShowOptions() {}
 };
 
-inline ScriptShowCalls& scriptShowCalls() { return *Installed<ScriptShowCalls>(); }
+template <>
+inline ScriptShowCalls*& Installed<ScriptShowCalls>() {
+    return program().scene->showCalls.current;
+}
+inline ScriptShowCalls& scriptShowCalls() { return *program().scene->showCalls.current; }
 
 class ScriptReadServices {
 public:
@@ -47,6 +51,10 @@ public:
     virtual void pause();
 };
 
-inline ScriptReadServices& scriptReadServices() { return *Installed<ScriptReadServices>(); }
+template <>
+inline ScriptReadServices*& Installed<ScriptReadServices>() {
+    return program().scene->readServices.current;
+}
+inline ScriptReadServices& scriptReadServices() { return *program().scene->readServices.current; }
 
 }  // namespace yov

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program/scene/part_placement.h"
+#include "program/scene/scene_part.h"
 
 namespace yov {
 
@@ -64,9 +65,6 @@ struct VehicleBuildState {
     int PlacedCount = 0;          // pictures placed since the outermost build began
 };
 
-inline VehicleBuildState& vehicleBuild() {
-    static VehicleBuildState state;
-    return state;
-}
+inline VehicleBuildState& vehicleBuild() { return *program().scene->vehicleBuild; }
 
 }  // namespace yov

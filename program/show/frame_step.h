@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "program/core/state/installed.h"
+#include "program/show/show_part.h"
 
 namespace yov {
 
@@ -29,7 +29,11 @@ public:
     virtual int32_t doTimedEvents();
 };
 
-inline FrameMovers& frameMovers() { return *Installed<FrameMovers>(); }
+template <>
+inline FrameMovers*& Installed<FrameMovers>() {
+    return program().show->movers.current;
+}
+inline FrameMovers& frameMovers() { return *program().show->movers.current; }
 
 inline constexpr int32_t kStepSite = 31005;
 inline constexpr int32_t kStepReport = 0x0F200000;
@@ -48,7 +52,11 @@ public:
     virtual void step(int32_t callSite);
 };
 
-inline FrameStepper& frameStepper() { return *Installed<FrameStepper>(); }
+template <>
+inline FrameStepper*& Installed<FrameStepper>() {
+    return program().show->stepper.current;
+}
+inline FrameStepper& frameStepper() { return *program().show->stepper.current; }
 
 using ScopedFrameStepper = ScopedInstall<FrameStepper>;
 

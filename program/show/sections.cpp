@@ -23,6 +23,7 @@
 #include "program/show_data/show_state.h"
 #include "program/trains/timed_events.h"
 #include "program/trains/line_params.h"
+#include "program/show/show_part.h"
 
 namespace yov {
 namespace {
@@ -89,7 +90,7 @@ void leftOutOfScene(int32_t member, bool block) {
 
 // Lays out a section's line blocks over its height.
 void layOutLines(int32_t s) {
-    static bool noBandLogged = false;
+    bool& noBandLogged = program().show->noBandLogged;
     const SectRec& r = sectRec(s);
     const int64_t b = int64_t{r.LayerAbove} + r.VehicleHeight + r.LayerBelow;
     const int64_t space = r.MinSpace;
@@ -336,8 +337,8 @@ void RunSect(int32_t s) {
                 sectRec(s).RunState = sect_state::kWaitingForRoom;
                 return;
             }
-            static bool logged = false;
-            logOnce(logged, u"Section " + decimal(s) + u": no item fits into its height " + decimal(sectRec(s).Height));
+            logOnce(program().show->noItemFitsLogged,
+                    u"Section " + decimal(s) + u": no item fits into its height " + decimal(sectRec(s).Height));
             MarkSectFinishing(s);
             finishBlock(s);
             return;

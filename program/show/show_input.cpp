@@ -21,6 +21,7 @@
 #include "program/show/show_window_calls.h"
 #include "program/trains/train_records.h"
 #include "program/trains/train_picture.h"
+#include "program/show/show_part.h"
 
 namespace yov {
 
@@ -112,10 +113,7 @@ bool inGrace() {
 
 }  // namespace
 
-ShowInputState& showInput() {
-    static ShowInputState state;
-    return state;
-}
+ShowInputState& showInput() { return *program().show->input; }
 
 void ShowCursorForInput() {
     ShowState& ss = showState();

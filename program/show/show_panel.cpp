@@ -10,12 +10,11 @@
 #include "program/core/texts/number_text.h"
 #include "program/scene/script_reader.h"
 #include "program/show_data/show_state.h"
+#include "program/show/show_part.h"
 
 namespace yov {
 
 namespace {
-
-ShowPanelControls* g_controls = nullptr;
 
 constexpr int kSpeedRow = 0;
 constexpr int kTracksRow = 1;
@@ -46,16 +45,13 @@ void setSlider(ShowPanelControls& c, int row, int32_t value) {
 
 }  // namespace
 
-PanelState& panelState() {
-    static PanelState state;
-    return state;
-}
+PanelState& panelState() { return *program().show->panel; }
 
-void SetPanelControls(ShowPanelControls* controls) { g_controls = controls; }
-ShowPanelControls* PanelControls() { return g_controls; }
+void SetPanelControls(ShowPanelControls* controls) { program().show->panelControls = controls; }
+ShowPanelControls* PanelControls() { return program().show->panelControls; }
 
 void ScrPanelInit() {
-    ShowPanelControls* c = g_controls;
+    ShowPanelControls* c = program().show->panelControls;
     if (c == nullptr) return;
     PanelState& p = panelState();
     ShowState& ss = showState();
@@ -104,7 +100,7 @@ void ScrPanelInit() {
 }
 
 void ScrLimitCheck(int row) {
-    ShowPanelControls* c = g_controls;
+    ShowPanelControls* c = program().show->panelControls;
     if (c == nullptr || row < kTracksRow || row > kLoadRow) return;
     const bool on = c->checked(row);
     c->setRowEnabled(row, on);
@@ -117,7 +113,7 @@ void ScrLimitCheck(int row) {
 }
 
 void HandleSliderChange(int row) {
-    ShowPanelControls* c = g_controls;
+    ShowPanelControls* c = program().show->panelControls;
     if (c == nullptr || row < 0 || row >= kPanelRows) return;
     int64_t v = c->sliderValue(row);
     if (row == kLengthRow) v *= kLengthUnit;
@@ -125,7 +121,7 @@ void HandleSliderChange(int row) {
 }
 
 void ScrValueChange(int row) {
-    ShowPanelControls* c = g_controls;
+    ShowPanelControls* c = program().show->panelControls;
     if (c == nullptr || row < 0 || row >= kPanelRows) return;
     PanelState& p = panelState();
     // A text that is no number (half typed, empty) changes nothing.
@@ -174,8 +170,9 @@ void ScrPanelCommand(int button) {
         break;
     case 3:
         if (!fixed) {
-            const int32_t slider =
-                g_controls != nullptr ? g_controls->sliderValue(kSpeedRow) : rounded(running * 1000.0);
+            const int32_t slider = program().show->panelControls != nullptr
+                                       ? program().show->panelControls->sliderValue(kSpeedRow)
+                                       : rounded(running * 1000.0);
             SaveRegNumber(u"Speed" + letter, slider);
             s.Speed[m] = running;
         }
@@ -189,7 +186,7 @@ void ScrPanelCommand(int button) {
     default: break;
     }
     p.PanelOpen = 0;
-    if (g_controls != nullptr) g_controls->setPanelVisible(false);
+    if (program().show->panelControls != nullptr) program().show->panelControls->setPanelVisible(false);
 }
 
 }  // namespace yov

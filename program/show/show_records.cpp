@@ -3,17 +3,19 @@
 namespace yov {
 
 void FreshShowRecords::point(const InUse& use) {
-    show_records_detail::currentShow = use.show;
-    show_records_detail::currentDisplay = use.display;
-    show_records_detail::currentQueue = use.queue;
-    show_records_detail::currentTrains = use.trains;
-    show_records_detail::currentWheel = use.wheel;
-    show_records_detail::currentSections = use.sections;
+    Program& p = program();
+    p.showData->show.current = use.show;
+    p.showData->display = use.display;
+    p.trains->queue.current = use.queue;
+    p.trains->trains.current = use.trains;
+    p.pictures->wheel.current = use.wheel;
+    p.trains->sections.current = use.sections;
 }
 
 FreshShowRecords::InUse FreshShowRecords::inUse() {
-    namespace d = show_records_detail;
-    return {d::currentShow, d::currentDisplay, d::currentQueue, d::currentTrains, d::currentWheel, d::currentSections};
+    Program& p = program();
+    return {p.showData->show.current, p.showData->display,       p.trains->queue.current,
+            p.trains->trains.current, p.pictures->wheel.current, p.trains->sections.current};
 }
 
 FreshShowRecords::FreshShowRecords() : records_(std::make_unique<ShowRecords>()), previous_(inUse()) {

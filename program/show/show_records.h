@@ -1,10 +1,10 @@
 // The records of a show, one object: the show state (with the display's record), the run
 // queue of timed events, the train table, the animation wheel and the section table.
 //
-// The program's own records lie beside the accessors that reach them, in the layers that
-// declare them (show_data, trains, the core's pictures). A test that must start clean installs
-// a fresh set for its lifetime with FreshShowRecords, so nothing it leaves reaches the next test
-// and nothing an earlier test left reaches it. Main thread only.
+// The program object holds the program's own, each in the part of the layer that declares it
+// (show_data, trains, the core's pictures). A test that must start clean again within its
+// length puts a fresh set in place with FreshShowRecords, which puts the one before back when
+// it ends. Main thread only.
 #pragma once
 
 #include <memory>

@@ -19,6 +19,6 @@ void ShowRunSteps::releaseDisplaySurfaces() { ReleaseShowSurfaces(); }
 void ShowRunSteps::stopDisplay() { CloseShowDisplay(); }
 void ShowRunSteps::runSect(int32_t sect) { RunSect(sect); }
 
-ShowRunSteps& showRunSteps() { return *Installed<ShowRunSteps>(); }
+ShowRunSteps& showRunSteps() { return *program().show->runSteps.current; }
 
 }  // namespace yov

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "program/core/state/installed.h"
+#include "program/show/show_part.h"
 
 namespace yov {
 
@@ -26,6 +26,11 @@ public:
     virtual void stopDisplay();
     virtual void runSect(int32_t sect);
 };
+
+template <>
+inline ShowRunSteps*& Installed<ShowRunSteps>() {
+    return program().show->runSteps.current;
+}
 
 // The steps a run takes now: the show's own unless a test installed others.
 ShowRunSteps& showRunSteps();

@@ -1,13 +1,11 @@
 #include "program/show/show_window_calls.h"
+#include "program/show/show_part.h"
 
 namespace yov {
 
 namespace {
 
-ShowWindowCalls*& installed() {
-    static ShowWindowCalls* calls = nullptr;
-    return calls;
-}
+ShowWindowCalls*& installed() { return program().show->windowCalls; }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "program/show_data/show_font.h"
 #include "program/show_data/show_state.h"
 #include "program/trains/train_records.h"
+#include "program/show/show_part.h"
 
 namespace yov {
 
@@ -44,8 +45,9 @@ public:
 void WireShow() {
     upperCalls().frameStep = CheckStep;
     upperCalls().trainStepText = StartedTrainStepText;
-    static ShowScriptCalls scriptCalls;
-    Installed<ScriptShowCalls>() = &scriptCalls;
+    std::unique_ptr<ScriptShowCalls>& scriptCalls = program().show->scriptCalls;
+    scriptCalls = std::make_unique<ShowScriptCalls>();
+    Installed<ScriptShowCalls>() = scriptCalls.get();
     trainSlotHead() = kTrainSlotHead;
     showDrawing() = &kShowDrawing;
 }

@@ -16,6 +16,7 @@
 #include "platform/raster.h"
 #include "program/show_data/compositor.h"
 #include "program/show_data/show_view.h"
+#include "program/show_data/show_data_part.h"
 
 namespace yov {
 
@@ -78,9 +79,6 @@ struct DisplayState {
 
 // The display record of the show records in use (show_records.h); inline, as the frame step reaches it
 // at every object it steps.
-namespace show_records_detail {
-extern DisplayState* currentDisplay;
-}
-inline DisplayState& displayState() { return *show_records_detail::currentDisplay; }
+inline DisplayState& displayState() { return *program().showData->display; }
 
 }  // namespace yov

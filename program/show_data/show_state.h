@@ -16,6 +16,7 @@
 #include "platform/raster.h"
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/show_data/display_state.h"
+#include "program/show_data/show_data_part.h"
 
 class QWidget;
 
@@ -149,10 +150,7 @@ struct ShowState {
 
 // The show state of the show records in use (show_records.h); inline, as the frame step reaches it
 // at every object it steps.
-namespace show_records_detail {
-extern ShowState* currentShow;
-}
-inline ShowState& showState() { return *show_records_detail::currentShow; }
+inline ShowState& showState() { return *program().showData->show.current; }
 
 // The last page the show keeps books for (what each page shows, what it still has to redraw):
 // the flip count, or 0 while the chain's pages share one bitmap. The flip chain itself stays

@@ -15,6 +15,7 @@
 #include "program/core/settings/settings.h"
 #include "program/core/settings/split_file_path.h"
 #include "program/core/texts/error_log.h"
+#include "program/stock/stock_part.h"
 
 namespace yov {
 
@@ -63,15 +64,14 @@ int32_t indexOf(const RecentList& list, std::u16string_view name) {
 
 }  // namespace
 
-std::array<RecentList, 2>& recentLists() {
-    static std::array<RecentList, 2> lists = [] {
-        std::array<RecentList, 2> named;
-        named[kScriptList].prefix = u"Conf";
-        named[kStockList].prefix = u"Stock";
-        return named;
-    }();
-    return lists;
+std::array<RecentList, 2> NamedRecentLists() {
+    std::array<RecentList, 2> named;
+    named[kScriptList].prefix = u"Conf";
+    named[kStockList].prefix = u"Stock";
+    return named;
 }
+
+std::array<RecentList, 2>& recentLists() { return *program().stock->recentLists; }
 
 std::u16string RecentValueName(const RecentList& list, int32_t i) {
     std::string digits = std::to_string(i);

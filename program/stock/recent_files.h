@@ -26,6 +26,8 @@ inline constexpr int kStockList = 1;
 
 // Index 0 scene scripts ("Conf"), 1 stock files ("Stock").
 std::array<RecentList, 2>& recentLists();
+// The two lists, empty, each with its settings' prefix.
+std::array<RecentList, 2> NamedRecentLists();
 
 // The value name of entry i: the prefix and i in two digits at least ("Conf01", "Conf100").
 std::u16string RecentValueName(const RecentList& list, int32_t i);

@@ -2,7 +2,7 @@
 
 namespace yov {
 
-StockBrowserState& stockBrowserState() { return *Installed<StockBrowserState>(); }
+StockBrowserState& stockBrowserState() { return *program().stock->browser; }
 
 StockWindowsState& stockWindows() { return stockBrowserState().Windows; }
 StockCommandState& stockCommandState() { return stockBrowserState().Commands; }

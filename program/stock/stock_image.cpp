@@ -10,6 +10,7 @@
 #include "program/core/texts/program_error.h"
 #include "program/scene/picture_slot.h"
 #include "program/scene/stock_picture.h"
+#include "program/stock/stock_part.h"
 
 namespace yov {
 
@@ -80,10 +81,7 @@ bool ownPicture(int32_t n) {
 
 }  // namespace
 
-PictureBox& WPic() {
-    static PictureBox box;
-    return box;
-}
+PictureBox& WPic() { return *program().stock->picture; }
 
 void FreeWPic() {
     PictureBox& p = WPic();

@@ -7,10 +7,7 @@
 
 namespace yov {
 
-StockState& stockState() {
-    static StockState state;
-    return state;
-}
+StockState& stockState() { return *program().stockData->stock; }
 
 void StockLoadEvents::pumpEvents() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "program/core/state/installed.h"
+#include "program/stock_data/stock_data_part.h"
 
 namespace yov {
 
@@ -47,6 +47,11 @@ public:
     virtual ~StockLoadEvents() = default;
     virtual void pumpEvents();
 };
+
+template <>
+inline StockLoadEvents*& Installed<StockLoadEvents>() {
+    return program().stockData->loadEvents.current;
+}
 
 // A message of the loader for the user: an O.K. box (none while the show presents through
 // DirectDraw) and a line of the error log, so that a stock refused by the screen saver

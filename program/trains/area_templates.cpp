@@ -5,13 +5,11 @@
 
 #include "platform/codepage.h"
 #include "program/core/startup/startup.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
-AreaTemplates& areaTemplates() {
-    static AreaTemplates templates;
-    return templates;
-}
+AreaTemplates& areaTemplates() { return *program().trains->areaTemplates; }
 
 std::string BuiltinFolder() {
     if (const char* dir = std::getenv("YOV_BUILTIN_DIR"); dir != nullptr && *dir != 0) return dir;

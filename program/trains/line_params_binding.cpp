@@ -6,18 +6,13 @@
 #include "program/trains/train_records.h"
 #include "program/trains/line_params.h"
 #include "program/trains/train_start_state.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
-TrainStartState& trainStart() {
-    static TrainStartState state;
-    return state;
-}
+TrainStartState& trainStart() { return *program().trains->start; }
 
-LineReaders& lineReaders() {
-    static LineReaders readers(paramParser(), paramTable());
-    return readers;
-}
+LineReaders& lineReaders() { return *program().trains->lineReaders; }
 
 void ParsePointList(int32_t train, std::u16string_view text) {
     // Read into a copy: no reference into the train table is held while the texts are read.

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "program/core/state/installed.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
@@ -79,6 +79,10 @@ public:
     virtual void paintEmptyLine(int32_t train, const std::u16string& bg);
 };
 
-inline UnitBuilders& unitBuilders() { return *Installed<UnitBuilders>(); }
+template <>
+inline UnitBuilders*& Installed<UnitBuilders>() {
+    return program().trains->builders.current;
+}
+inline UnitBuilders& unitBuilders() { return *program().trains->builders.current; }
 
 }  // namespace yov

@@ -15,15 +15,6 @@
 #include "program/trains/train_start_state.h"
 
 namespace yov {
-namespace show_records_detail {
-namespace {
-// The program's own section table, in force until a test puts fresh show records in place
-// (FreshShowRecords, program/show/show_records.h).
-SectTableState programSections;
-}  // namespace
-SectTableState* currentSections = &programSections;
-}  // namespace show_records_detail
-
 namespace {
 
 constexpr int32_t kSequenceSite = 21004;

@@ -12,6 +12,7 @@
 
 #include "program/scene/scene_records.h"
 #include "program/trains/train_records.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
@@ -24,10 +25,7 @@ struct SectTableState {
 };
 
 // The section table of the show records in use (program/show/show_records.h).
-namespace show_records_detail {
-extern SectTableState* currentSections;
-}
-inline SectTableState& sectTable() { return *show_records_detail::currentSections; }
+inline SectTableState& sectTable() { return *program().trains->sections.current; }
 
 // SectRec::RunState.
 namespace sect_state {

@@ -12,15 +12,6 @@
 
 namespace yov {
 
-namespace show_records_detail {
-namespace {
-// The program's own run queue, in force until a test puts fresh show records in place
-// (FreshShowRecords, program/show/show_records.h).
-RunQueue programQueue;
-}  // namespace
-RunQueue* currentQueue = &programQueue;
-}  // namespace show_records_detail
-
 namespace {
 
 constexpr int32_t kBandPositionSite = 21003;

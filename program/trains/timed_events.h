@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program/trains/numbered_table.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
@@ -53,10 +54,7 @@ struct RunQueue : NumberedTable<TimedEvent> {};
 
 // The run queue of the show records in use (show_records.h); inline, as the frame step reaches it
 // at every object it steps.
-namespace show_records_detail {
-extern RunQueue* currentQueue;
-}
-inline RunQueue& runQueue() { return *show_records_detail::currentQueue; }
+inline RunQueue& runQueue() { return *program().trains->queue.current; }
 
 // Empties the table (used count and free head 0), as every display pass does.
 void ResetRunQueue();

@@ -32,6 +32,7 @@
 #include "program/trains/train_picture_split.h"
 #include "program/trains/train_start_state.h"
 #include "program/trains/vehicle_plate.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 namespace {
@@ -142,17 +143,11 @@ int32_t loadVehicle(const std::u16string& name, int32_t height, uint8_t& allFlag
 
 }  // namespace
 
-TrainPictureTable& trainPictures() {
-    static TrainPictureTable table;
-    return table;
-}
+TrainPictureTable& trainPictures() { return *program().trains->pictures; }
 
 void ResetTrainPictures() { trainPictures() = TrainPictureTable{}; }
 
-TrainBuildState& trainBuild() {
-    static TrainBuildState state;
-    return state;
-}
+TrainBuildState& trainBuild() { return *program().trains->build; }
 
 int32_t TrainPictureSources::loadVehicle(std::u16string_view name, int32_t height) {
     // The stock picture draws where the canvas is filled to: that is the unit's pen, and after

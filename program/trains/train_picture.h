@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/raster.h"
-#include "program/core/state/installed.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
@@ -129,7 +129,11 @@ public:
     virtual TrainDrawMode drawMode();
 };
 
-inline TrainPictureSources& trainPictureSources() { return *Installed<TrainPictureSources>(); }
+template <>
+inline TrainPictureSources*& Installed<TrainPictureSources>() {
+    return program().trains->pictureSources.current;
+}
+inline TrainPictureSources& trainPictureSources() { return *program().trains->pictureSources.current; }
 TrainDrawMode currentDrawMode();
 
 // A new train picture of the composition named by the alias list (or "*": the current

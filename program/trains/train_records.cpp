@@ -20,17 +20,9 @@
 #include "program/show_data/show_state.h"
 #include "program/trains/timed_events.h"
 #include "program/trains/line_params.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
-
-namespace show_records_detail {
-namespace {
-// The program's own train table, in force until a test puts fresh show records in place
-// (FreshShowRecords, program/show/show_records.h).
-TrainTable programTrains;
-}  // namespace
-TrainTable* currentTrains = &programTrains;
-}  // namespace show_records_detail
 
 namespace {
 
@@ -267,8 +259,7 @@ void InitTrainFromSect(int32_t train, const LineSection& sect, int32_t above, in
         r.AboveBase = above + vehicles;
     } else if (int64_t{above} + below == 0) {
         // No outer zone to take the excess from: the vehicle zone is cut to the section.
-        static bool logged = false;
-        if (!logged) {
+        if (bool& logged = program().trains->vehicleCutLogged; !logged) {
             logged = true;
             WriteErrorLog(u"Section " + decimal(sect.Index) + u": vehicle height " + decimal(vehicles) +
                           u" is cut to the section height " + decimal(sect.Height));
@@ -315,10 +306,7 @@ void StartSectLine(LineSection& line, const LineSection& scene, int32_t k, int32
     QueueDueEvent(e);
 }
 
-ClipSpan& clipSpan() {
-    static ClipSpan span;
-    return span;
-}
+ClipSpan& clipSpan() { return *program().trains->clipSpan; }
 
 bool ClipPictureSpan(int32_t train, int32_t slot, int16_t zone) {
     const TrainRec& r = trains().at(train);

@@ -10,6 +10,7 @@
 
 #include "program/trains/numbered_table.h"
 #include "program/trains/train_record.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
@@ -21,10 +22,7 @@ struct TrainTable : NumberedTable<TrainRec> {
 
 // The train table of the show records in use (show_records.h); inline, as the frame step reaches it
 // at every object it steps.
-namespace show_records_detail {
-extern TrainTable* currentTrains;
-}
-inline TrainTable& trains() { return *show_records_detail::currentTrains; }
+inline TrainTable& trains() { return *program().trains->trains.current; }
 
 // Empties the table, as at the start of a run of the program (tests start clean with it).
 void ResetTrainTable();

@@ -39,6 +39,7 @@
 #include "program/dialogs/script_options.h"
 #include "program/scene/script_reader.h"
 #include "program/ui/window_ops_qt.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 
@@ -458,8 +459,9 @@ void WireSettingsDialog() {
         if (entry < 1 || entry > std::min(s.LinkCount, kMaxHelpLinks)) return std::string();
         return plat::utf16ToUtf8(s.Links[static_cast<size_t>(entry)].Url);
     };
-    static CfgMenuView menus;
-    SetOptionMenuView(&menus);
+    std::unique_ptr<OptionMenuView>& menus = program().ui->optionMenus;
+    menus = std::make_unique<CfgMenuView>();
+    SetOptionMenuView(menus.get());
 }
 
 }  // namespace yov

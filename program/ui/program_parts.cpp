@@ -18,6 +18,7 @@
 #include "program/ui/show_input_wiring.h"
 #include "program/ui/stock_frm.h"
 #include "program/ui/text_window.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 
@@ -69,12 +70,13 @@ public:
 }  // namespace
 
 void UseProgramParts() {
-    static ProgramShowParts show;
-    static ProgramWindowParts windows;
-    static ProgramStartupParts startup;
-    Installed<ShowParts>() = &show;
-    Installed<WindowParts>() = &windows;
-    Installed<StartupParts>() = &startup;
+    UiPart& ui = *program().ui;
+    ui.showParts = std::make_unique<ProgramShowParts>();
+    ui.windowParts = std::make_unique<ProgramWindowParts>();
+    ui.startupParts = std::make_unique<ProgramStartupParts>();
+    Installed<ShowParts>() = ui.showParts.get();
+    Installed<WindowParts>() = ui.windowParts.get();
+    Installed<StartupParts>() = ui.startupParts.get();
 }
 
 }  // namespace yov

@@ -16,6 +16,7 @@
 #include "program/core/windows/input_box.h"
 #include "program/scene/script_keyword_kinds.h"
 #include "program/scene/script_lexer.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 
@@ -140,10 +141,7 @@ std::u16string WithLineEnds(std::u16string_view text, std::u16string_view eol) {
     return out;
 }
 
-ScriptEditGlobal& scriptEditGlobal() {
-    static ScriptEditGlobal g;
-    return g;
-}
+ScriptEditGlobal& scriptEditGlobal() { return *program().ui->scriptEdit; }
 
 TimetableLexer::TimetableLexer(QObject* parent) : QsciLexerCustom(parent) {}
 

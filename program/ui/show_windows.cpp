@@ -39,6 +39,7 @@
 #include "program/ui/foreign_window.h"
 #include "program/ui/show_input_wiring.h"
 #include "program/ui/show_panel_view.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 
@@ -446,8 +447,9 @@ public:
 }  // namespace
 
 void WireShowWindows() {
-    static QtShowWindowCalls calls;
-    InstallShowWindowCalls(&calls);
+    std::unique_ptr<ShowWindowCalls>& calls = program().ui->showWindowCalls;
+    calls = std::make_unique<QtShowWindowCalls>();
+    InstallShowWindowCalls(calls.get());
 }
 
 }  // namespace yov

@@ -23,7 +23,6 @@
 namespace cfg_test {
 
 class CfgDialogTest : public startup_test::StartupTest {
-    yov::FreshDialogsState freshDialogs_;  // each test on a state of its own
 protected:
     void SetUp() override {
         StartupTest::SetUp();

@@ -80,71 +80,19 @@ struct FreshCanvases {
 struct FreshShowFamilies {
     // Given back last, when every hook table is the program's own again.
     FreshCanvases canvases;
-    // The core: the program state, texts, windows, settings, the picture parts, the last picture
-    // reference, the folder chooser's start and the program's random numbers.
-    yov::FreshInstall<yov::ProgramState> programState;
+    // The records shared with the engine, and the languages the tests read texts in.
     FreshProgramValues program;
-    Kept<yov::ServiceState> service{&yov::serviceState};
-    Kept<yov::HelpFiles> help{&yov::helpFiles};
-    Kept<yov::DescriptionState> descriptions{&yov::descriptionState};
-    Kept<yov::ScriptPlace> place{&yov::scriptPlace};
-    Kept<yov::MouseTrackingState> mouse{&yov::mouseTracking};
-    Kept<yov::PlacementState> placement{&yov::placementState};
-    Kept<yov::PicPartPool> parts{&yov::picParts};
-    Kept<yov::CurrentCanvas> canvas{&yov::currentCanvas};
-    Kept<plat::Random> random{&yov::programRandom};
-    // The layers above the core a test put in place, the program's own included.
-    Kept<yov::ShowParts*> showParts{&yov::Installed<yov::ShowParts>};
-    Kept<yov::WindowParts*> windowParts{&yov::Installed<yov::WindowParts>};
-    Kept<yov::StartupParts*> startupParts{&yov::Installed<yov::StartupParts>};
-    Kept<yov::TrainSlotHead> trainSlotHead{&yov::trainSlotHead};
-    Kept<const yov::ShowDrawing*> showDrawing{&yov::showDrawing};
-    Kept<yov::PictureRef> ref{&yov::pictureRef};
-    Kept<std::string> browseFolder{&yov::browseStartFolder};
-
-    // Scene and stock data: the parameter parser and table, the script reader, the stock,
-    // the vehicle pictures and their slots.
-    Kept<yov::ParamParser> parser{&yov::paramParser};
-    Kept<yov::ParamDraws*> draws{&yov::Installed<yov::ParamDraws>};
-    Remade<yov::ParamTable> table{&yov::paramTable};
-    Remade<yov::ScriptReader> reader{&yov::scriptReader};
-    Kept<yov::ScriptShowCalls*> scriptShowCalls{&yov::Installed<yov::ScriptShowCalls>};
-    Kept<yov::ScriptReadServices*> scriptServices{&yov::Installed<yov::ScriptReadServices>};
-    Remade<yov::LineReaders> lineReaders{&yov::lineReaders};
-    Kept<yov::StockState> stock{&yov::stockState};
-    Kept<yov::PictureBuildState> pictureBuild{&yov::pictureBuildState};
-    Kept<yov::VehicleBuildState> vehicleBuild{&yov::vehicleBuild};
-    Kept<yov::PictureSlotTable> pictureSlots{&yov::pictureSlots};
-    Kept<yov::PlacedPictureLoader*> placedLoader{&yov::Installed<yov::PlacedPictureLoader>};
-
-    // The trains.
-    Kept<yov::TrainStartState> start{&yov::trainStart};
-    Kept<yov::TrainPictureTable> trainPictures{&yov::trainPictures};
-    Kept<yov::TrainBuildState> trainBuild{&yov::trainBuild};
-    Kept<yov::UnitBuilders*> builders{&yov::Installed<yov::UnitBuilders>};
-    Kept<yov::TrainPictureSources*> trainPictureSources{&yov::Installed<yov::TrainPictureSources>};
-
-    // The show: its records (state and display, run queue, trains, wheel, sections), input
-    // and clock.
-    yov::FreshShowRecords records;
-    Kept<yov::ClipSpan> clip{&yov::clipSpan};
-    Kept<yov::PanelState> panel{&yov::panelState};
-    Kept<yov::ShowInputState> input{&yov::showInput};
-    Kept<yov::ProgramClock*> clock{&yov::Installed<yov::ProgramClock>};
-    Kept<yov::FrameMovers*> movers{&yov::Installed<yov::FrameMovers>};
-    Kept<yov::FrameStepper*> stepper{&yov::Installed<yov::FrameStepper>};
 };
 
 FreshShowFamilies* MakeFreshShowFamilies() { return new FreshShowFamilies; }
 void GiveBack(FreshShowFamilies* fresh) { delete fresh; }
 
-FreshProgramState::FreshProgramState() : shows_(MakeFreshShowFamilies()), windows_(MakeFreshWindowFamilies()) {}
+FreshProgramState::FreshProgramState() : shows_(MakeFreshShowFamilies()) {}
 
 FreshProgramState::~FreshProgramState() {
     // A service window a test left loaded goes with the test: a later test's windows would
     // take it for their owner.
     yov::UnloadServiceWindow();
-    GiveBack(windows_);
     GiveBack(shows_);
     // What a test left for the event loop to delete goes now, not during a later test: a
     // window deleted late takes the dialog a later test opened over it along. The engine's

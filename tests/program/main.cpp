@@ -1,6 +1,6 @@
 // Program tests run inside one QApplication on the offscreen platform, so widgets can be
 // made without a display (also when the binary is run by hand or listed by CTest).
-// Each test runs on a fresh program state, so the tests pass in any order in one process.
+// Each test runs on a fresh program object, so the tests pass in any order in one process.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fresh_program_state.h"
+#include "program/core/state/program.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/state/upper_calls.h"
 #include "program/show/frame_step.h"
@@ -16,12 +17,29 @@
 
 namespace {
 
+// The program's message box and window system, the show's frame step and the started train's
+// step texts, as the program puts them in place at start-up.
+class TestProgram : public yov::Program {
+public:
+    TestProgram() {
+        yov::UseWindowMsgBox();
+        yov::UseQtWindowSystem();
+        yov::upperCalls().frameStep = yov::CheckStep;
+        yov::upperCalls().trainStepText = yov::StartedTrainStepText;
+    }
+};
+
 class FreshStatePerTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
+        program_ = std::make_unique<TestProgram>();
         fresh_ = std::make_unique<program_test::FreshProgramState>();
     }
-    void OnTestEnd(const ::testing::TestInfo&) override { fresh_.reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        fresh_.reset();
+        program_.reset();
+    }
 
+    std::unique_ptr<TestProgram> program_;
     std::unique_ptr<program_test::FreshProgramState> fresh_;
 };
 
@@ -30,12 +48,8 @@ class FreshStatePerTest : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The program's message box and window system, the show's frame step and the started
-    // train's step texts, as the program puts them in place at start-up.
-    yov::UseWindowMsgBox();
-    yov::UseQtWindowSystem();
-    yov::upperCalls().frameStep = yov::CheckStep;
-    yov::upperCalls().trainStepText = yov::StartedTrainStepText;
+    // What runs outside a test (a road test's child before its test starts) runs on this one.
+    const TestProgram program;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStatePerTest);
     return RUN_ALL_TESTS();

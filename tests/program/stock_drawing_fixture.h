@@ -54,7 +54,6 @@ struct Window {
 };
 
 class StockDrawingTest : public stock_load_test::StockLoadTest {
-    yov::FreshStockBrowserState freshStock_;  // each test on a state of its own
 protected:
     void SetUp() override {
         StockLoadTest::SetUp();

@@ -29,7 +29,6 @@
 namespace stock_frm_test {
 
 class StockFrmTest : public startup_test::StartupTest {
-    yov::FreshStockBrowserState freshStock_;  // each test on a state of its own
 protected:
     void SetUp() override {
         StartupTest::SetUp();

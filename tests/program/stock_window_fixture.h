@@ -140,7 +140,6 @@ struct OpenedWindow {
 };
 
 class StockWindowTest : public core_test::CoreTest {
-    yov::FreshStockBrowserState freshStock_;  // each test on a state of its own
 protected:
     void SetUp() override {
         CoreTest::SetUp();

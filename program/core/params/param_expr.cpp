@@ -18,6 +18,7 @@
 #include "program/core/state/program_state.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/pictures/picture_build_state.h"
+#include "program/core/params/params_part.h"
 
 namespace yov {
 namespace {
@@ -63,9 +64,6 @@ void ParamParser::ShowMessage(const std::u16string& text, int32_t style) {
     ReportError(PendingError{}, 0, shown, report_flag::kMessageOnly | (style & report_flag::kStyleMask));
 }
 
-ParamParser& paramParser() {
-    static ParamParser parser;
-    return parser;
-}
+ParamParser& paramParser() { return *program().params->parser; }
 
 }  // namespace yov

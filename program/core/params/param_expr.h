@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "program/core/state/installed.h"
+#include "program/core/params/params_part.h"
 #include "program/core/texts/program_error.h"
 
 namespace yov {
@@ -50,7 +50,11 @@ public:
     virtual double fraction();
 };
 
-inline ParamDraws& paramDraws() { return *Installed<ParamDraws>(); }
+template <>
+inline ParamDraws*& Installed<ParamDraws>() {
+    return program().params->draws.current;
+}
+inline ParamDraws& paramDraws() { return *program().params->draws.current; }
 
 // Flag of GetStringParam: the parameter's raw text, not evaluated.
 inline constexpr int32_t kParamRaw = 0x20000000;

@@ -12,6 +12,7 @@
 #include "program/core/state/upper_calls.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/number_text.h"
+#include "program/core/params/params_part.h"
 
 namespace yov {
 namespace {
@@ -40,10 +41,7 @@ int32_t ExpandThroughEngine(std::u16string_view pattern, int32_t flags, std::vec
     return n < 0 ? n : static_cast<int32_t>(out.size()) - 1;
 }
 
-ParamTable& paramTable() {
-    static ParamTable table(paramParser());
-    return table;
-}
+ParamTable& paramTable() { return *program().params->table; }
 
 void ParamTable::ClearParams() {
     Top = Base;

@@ -7,6 +7,7 @@
 #include "program/core/state/program_state.h"
 #include "program/core/pictures/picture_slot_table.h"
 #include "program/core/pictures/anim_wheel_state.h"
+#include "program/core/pictures/pictures_part.h"
 
 namespace yov {
 namespace {
@@ -85,10 +86,7 @@ void PushOnStack(std::vector<int32_t>& stack, int32_t& count, int32_t& alloc, in
     stack[static_cast<size_t>(count)] = value;
 }
 
-TrainSlotHead& trainSlotHead() {
-    static TrainSlotHead head = nullptr;
-    return head;
-}
+TrainSlotHead& trainSlotHead() { return program().pictures->trainSlotHead; }
 
 int32_t AllocPicPart(uint8_t train) {
     PicPartPool& pool = picParts();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include "program/core/pictures/pictures_part.h"
 
 namespace yov {
 
@@ -28,9 +29,6 @@ struct AnimWheelState {
 
 // The wheel of the show records in use; reached on every slot the wheel turns past, so the
 // accessor stays inline.
-namespace show_records_detail {
-extern AnimWheelState* currentWheel;
-}
-inline AnimWheelState& animWheel() { return *show_records_detail::currentWheel; }
+inline AnimWheelState& animWheel() { return *program().pictures->wheel.current; }
 
 }  // namespace yov

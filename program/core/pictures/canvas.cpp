@@ -8,6 +8,7 @@
 #include "program/core/pictures/canvas_copy.h"
 #include "program/core/pictures/canvas_hooks.h"
 #include "program/core/state/program_state.h"
+#include "program/core/pictures/pictures_part.h"
 
 namespace yov {
 namespace {
@@ -20,10 +21,7 @@ constexpr int32_t kSiteFillAbove = 18002;
 constexpr int32_t kStepBeforeRebuild = 10001;
 constexpr int32_t kStepAfterRebuild = 10002;
 
-std::array<Canvas, kCanvasSlots>& slots() {
-    static std::array<Canvas, kCanvasSlots> s;
-    return s;
-}
+Canvas* slots() { return program().pictures->canvases.get(); }
 
 void makeCanvas(Canvas& c, uint32_t colour, int32_t width, int32_t height, uint8_t mode) {
     MaskedPicture made;
@@ -62,10 +60,7 @@ Canvas& canvasSlot(int slot) {
     return slots()[static_cast<size_t>(slot)];
 }
 
-CurrentCanvas& currentCanvas() {
-    static CurrentCanvas current;
-    return current;
-}
+CurrentCanvas& currentCanvas() { return *program().pictures->currentCanvas; }
 
 int32_t canvasUnit() {
     const int32_t unit = programState().Shared.PictureHeight;

@@ -6,6 +6,7 @@
 #include "program/core/pictures/canvas_hooks.h"
 #include "program/core/pictures/canvas_memdc.h"
 #include "program/core/binding/engine_binding.h"
+#include "program/core/pictures/pictures_part.h"
 
 namespace yov {
 namespace {
@@ -234,10 +235,7 @@ void CopyRectEx(int32_t destDc, int32_t destMaskDc, int32_t x, int32_t y, int32_
     drawingStep(kSiteStepAfterCopy);
 }
 
-ClipState& clipState() {
-    static ClipState state;
-    return state;
-}
+ClipState& clipState() { return *program().pictures->clipState; }
 
 void CopyRectClipped(int32_t destDc, int32_t destMaskDc, int32_t x, int32_t y, int32_t width, int32_t height,
                      int32_t destXOrigin, int32_t destYOrigin, int32_t mode, LvHandle destSurface) {

@@ -2,13 +2,11 @@
 
 #include "program/core/binding/engine_binding.h"
 #include "program/core/state/upper_calls.h"
+#include "program/core/pictures/pictures_part.h"
 
 namespace yov {
 
-const ShowDrawing*& showDrawing() {
-    static const ShowDrawing* drawing = nullptr;
-    return drawing;
-}
+const ShowDrawing*& showDrawing() { return program().pictures->showDrawing; }
 
 bool stepInProgress() {
     const ShowDrawing* d = showDrawing();

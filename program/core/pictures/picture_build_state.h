@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include "program/core/pictures/pictures_part.h"
 
 namespace yov {
 
@@ -38,9 +39,6 @@ struct PictureBuildState {
     int32_t GrowLimit = 0;
 };
 
-inline PictureBuildState& pictureBuildState() {
-    static PictureBuildState state;
-    return state;
-}
+inline PictureBuildState& pictureBuildState() { return *program().pictures->pictureBuild; }
 
 }  // namespace yov

@@ -18,6 +18,7 @@
 #include "program/core/state/program_resources.h"
 #include "program/core/state/program_state.h"
 #include "program/core/state/upper_calls.h"
+#include "program/core/pictures/pictures_part.h"
 
 namespace yov {
 
@@ -30,8 +31,9 @@ constexpr int32_t kStockPictureSite = 10201;
 constexpr int32_t kMinPictureHeight = 30;
 constexpr int32_t kMaxPictureHeight = 300;
 
-PictureRef g_ref;
-std::vector<int32_t> g_opened;
+// The last picture reference opened and the entries it opened, kept in the program object.
+PictureRef& ref() { return *program().pictures->pictureRef; }
+std::vector<int32_t>& opened() { return program().pictures->openedEntries; }
 
 [[noreturn]] void NotFound(std::u16string_view what) { RaiseProgramError(FormatText(u"PNF", {what})); }
 
@@ -244,9 +246,9 @@ std::u16string WithKindExtension(std::u16string_view name, std::u16string_view e
     return has ? std::u16string(name) : std::u16string(name) + std::u16string(extension);
 }
 
-PictureRef& pictureRef() { return g_ref; }
+PictureRef& pictureRef() { return ref(); }
 
-const std::vector<int32_t>& openedEntries() { return g_opened; }
+const std::vector<int32_t>& openedEntries() { return opened(); }
 
 SheetCell SheetCellOf(char16_t letter, int32_t sheetWidth, int32_t sheetHeight, int32_t pictureHeight) {
     const int32_t c = std::max(0, static_cast<int32_t>(plat::toUpper(letter)) - u'A');
@@ -264,13 +266,13 @@ void CleanPictureCache() {
     if (programState().scene.CacheMode != 0) return;
     lv::CleanCache();
     SharedArray<StockEntry>& stock = programState().Arrays.Stock;
-    for (int32_t index : g_opened)
+    for (int32_t index : opened())
         if (stock.has(index)) stock[index].PictureRef = 0;
-    g_opened.clear();
+    opened().clear();
 }
 
 void OpenPictureRef(std::u16string& text, int16_t flags, int32_t stockIndex) {
-    PictureRef& r = g_ref;
+    PictureRef& r = ref();
     if (stockIndex != 0) {
         r.PicRefStock = stockIndex;
         OpenStockEntry(r, stockIndex, flags);
@@ -286,7 +288,7 @@ void OpenPictureRef(std::u16string& text, int16_t flags, int32_t stockIndex) {
         }
     }
     if ((flags & kRefTemporaryCache) && programState().scene.CacheMode == 0 && r.PicRefStock != 0)
-        g_opened.push_back(r.PicRefStock);
+        opened().push_back(r.PicRefStock);
     r.PicRefOpenWidth = r.PicRefWidth;
     r.PicRefOpenHeight = r.PicRefHeight;
 }

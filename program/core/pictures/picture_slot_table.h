@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "program/core/pictures/pictures_part.h"
 
 namespace yov {
 
@@ -125,9 +126,6 @@ struct PictureSlotTable {
     bool valid(int32_t i) const { return i >= 1 && i <= Count && static_cast<size_t>(i) < Slots.size(); }
 };
 
-inline PictureSlotTable& pictureSlots() {
-    static PictureSlotTable table;
-    return table;
-}
+inline PictureSlotTable& pictureSlots() { return *program().pictures->pictureSlots; }
 
 }  // namespace yov

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "lumvatek/exports.h"
-#include "program/core/state/installed.h"
+#include "program/core/startup/startup_part.h"
 #include "program/core/state/service_state.h"
 
 namespace yov {
@@ -72,6 +72,11 @@ public:
     virtual ~ProcessEnd() = default;
     virtual void end(int32_t exitCode);
 };
+
+template <>
+inline ProcessEnd*& Installed<ProcessEnd>() {
+    return program().startup->processEnd.current;
+}
 
 void CloseLibraries();
 void ResetLibraryTables();

@@ -2,10 +2,7 @@
 
 namespace yov {
 
-CoreState& coreState() {
-    static CoreState state;
-    return state;
-}
+CoreState& coreState() { return *program().core; }
 
 ServiceState& serviceState() { return coreState().service; }
 PlacementState& placementState() { return coreState().placement; }

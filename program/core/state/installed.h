@@ -1,18 +1,32 @@
-// One object of a kind that the program runs on, which a test may replace for a while: the
-// program's own is made at its first use; `ScopedInstall` puts another in its place for its
-// lifetime and then the one before back; `FreshInstall` does so with a new object of its own,
-// so that a test starts clean and leaves nothing behind. Main thread only.
+// One object of a kind that the program runs on, which a test may replace: the program's own,
+// made with the Program that holds it (program.h), and a pointer to the one in force. A test
+// replaces one for its whole length by setting the pointer on its own fresh Program;
+// `ScopedInstall` puts another in place for less than that and then the one before back.
+// Main thread only.
 #pragma once
+
+#include <memory>
 
 namespace yov {
 
-// The object in force for T: the program's own, or the one installed last.
+// A replaceable object: the program's own and the one in force.
 template <class T>
-T*& Installed() {
-    static T program;
-    static T* current = &program;
-    return current;
-}
+class Seam {
+public:
+    Seam() : own_(std::make_unique<T>()), current(own_.get()) {}
+    Seam(const Seam&) = delete;
+    Seam& operator=(const Seam&) = delete;
+
+private:
+    std::unique_ptr<T> own_;
+
+public:
+    T* current;
+};
+
+// The object in force for T: the seam of the Program in force, named beside T's accessor.
+template <class T>
+T*& Installed();
 
 template <class T>
 class ScopedInstall {

@@ -1,7 +1,7 @@
 // The program's clock: the tick count, the sleep and the event pump of its waits, and the
 // performance counter the frame step's times are read from. The program runs on its own;
 // a test or a benchmark whose time is its own derives from it (tests/program/stepped_clock.h)
-// and installs itself with ScopedInstall<ProgramClock> for its lifetime.
+// and puts itself in place with ScopedInstall<ProgramClock> for its lifetime.
 //
 // Elapsed times use the low 31 bits of the tick count and a masked difference, so they stay
 // right across the counter's wrap. Main thread only.
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "program/core/state/installed.h"
+#include "program/core/state/program.h"
 
 namespace yov {
 
@@ -26,7 +26,11 @@ public:
     virtual bool restsWhenStill();
 };
 
-inline ProgramClock& programClock() { return *Installed<ProgramClock>(); }
+template <>
+inline ProgramClock*& Installed<ProgramClock>() {
+    return program().clock.current;
+}
+inline ProgramClock& programClock() { return *program().clock.current; }
 
 inline int32_t low31(uint32_t v) { return static_cast<int32_t>(v & 0x7FFFFFFFu); }
 inline int32_t elapsed31(int32_t now, int32_t start) {

@@ -3,7 +3,7 @@
 // measured, the settings it read, its lookup tables, the current scene script and stock, the
 // control of its long operations and the show, its texts and log, the last path it split,
 // the display modes the settings dialog collects, and the windows it has open. One object,
-// so that nothing of it hides in statics; a test runs on a fresh one (FreshInstall).
+// kept in the program object (program.h), so that a test runs on a fresh one.
 //
 // Texts, file names included, are the program's UTF-16 strings; they become UTF-8 only
 // where a file is opened or a name crosses to the engine.
@@ -17,7 +17,7 @@
 #include "lumvatek/shared.h"
 #include "platform/codepage.h"
 #include "platform/named_mutex.h"
-#include "program/core/state/installed.h"
+#include "program/core/state/program.h"
 
 class QWidget;
 
@@ -227,9 +227,12 @@ struct ProgramState : ProgramValues {
     SharedArrays& Arrays = engineRecords().Arrays;
 };
 
-// The program state in force: the program's own, made at its first use, or the one a test
-// installed (installed.h).
-inline ProgramState& programState() { return *Installed<ProgramState>(); }
+// The program state in force: the program object's own, or the one a test put in its place.
+template <>
+inline ProgramState*& Installed<ProgramState>() {
+    return program().state.current;
+}
+inline ProgramState& programState() { return *program().state.current; }
 
 // A record shared with the engine back to a start's values, in place: its fields but the
 // engine's clock, and the arrays emptied.

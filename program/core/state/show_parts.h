@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "program/core/state/installed.h"
+#include "program/core/state/program.h"
 
 namespace yov {
 
@@ -34,6 +34,10 @@ public:
     virtual std::u16string scriptVersionText() { return {}; }
 };
 
-inline ShowParts& showParts() { return *Installed<ShowParts>(); }
+template <>
+inline ShowParts*& Installed<ShowParts>() {
+    return program().showParts.current;
+}
+inline ShowParts& showParts() { return *program().showParts.current; }
 
 }  // namespace yov

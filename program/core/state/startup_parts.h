@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "program/core/state/installed.h"
+#include "program/core/state/program.h"
 
 namespace yov {
 
@@ -27,6 +27,10 @@ public:
     virtual void loadStock() {}
 };
 
-inline StartupParts& startupParts() { return *Installed<StartupParts>(); }
+template <>
+inline StartupParts*& Installed<StartupParts>() {
+    return program().startupParts.current;
+}
+inline StartupParts& startupParts() { return *program().startupParts.current; }
 
 }  // namespace yov

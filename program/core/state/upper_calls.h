@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "program/core/state/installed.h"
+#include "program/core/state/program.h"
 
 namespace yov {
 
@@ -26,7 +26,11 @@ struct UpperCalls {
     std::string (*scriptLink)(int entry) = nullptr;
 };
 
-inline UpperCalls& upperCalls() { return *Installed<UpperCalls>(); }
+template <>
+inline UpperCalls*& Installed<UpperCalls>() {
+    return program().upperCalls.current;
+}
+inline UpperCalls& upperCalls() { return *program().upperCalls.current; }
 
 // One frame step of the show, when one is in place.
 inline void frameStep(int32_t callSite) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "program/core/state/installed.h"
+#include "program/core/state/program.h"
 
 namespace yov {
 
@@ -37,6 +37,10 @@ public:
     virtual void appendToLogView(const std::u16string& /*line*/) {}
 };
 
-inline WindowParts& windowParts() { return *Installed<WindowParts>(); }
+template <>
+inline WindowParts*& Installed<WindowParts>() {
+    return program().windowParts.current;
+}
+inline WindowParts& windowParts() { return *program().windowParts.current; }
 
 }  // namespace yov

@@ -1,18 +1,10 @@
 #include "program/core/state/window_system.h"
+#include "program/core/state/program.h"
 
 namespace yov {
 
-namespace {
+void UseWindowSystem(const WindowSystem& system) { *program().windowSystem = system; }
 
-WindowSystem& current() {
-    static WindowSystem system;
-    return system;
-}
-
-}  // namespace
-
-void UseWindowSystem(const WindowSystem& system) { current() = system; }
-
-const WindowSystem& windowSystem() { return current(); }
+const WindowSystem& windowSystem() { return *program().windowSystem; }
 
 }  // namespace yov

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "program/core/state/installed.h"
+#include "program/core/texts/texts_part.h"
 
 namespace yov {
 
@@ -35,6 +35,11 @@ public:
     virtual ~MsgBox() = default;
     virtual int32_t show(std::u16string_view text, int32_t style, std::u16string_view title, int32_t helpId);
 };
+
+template <>
+inline MsgBox*& Installed<MsgBox>() {
+    return program().texts->msgBox.current;
+}
 
 // Asks the installed box (the program's own unless a test put another in place).
 int32_t ShowMsgBox(std::u16string_view text, int32_t style, std::u16string_view title = {}, int32_t helpId = 0);

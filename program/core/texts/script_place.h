@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include "program/core/texts/texts_part.h"
 
 namespace yov {
 
@@ -22,10 +23,7 @@ struct ScriptPlace {
     bool known() const { return !File.empty() && Line > 0; }
 };
 
-inline ScriptPlace& scriptPlace() {
-    static ScriptPlace place;
-    return place;
-}
+inline ScriptPlace& scriptPlace() { return *program().texts->scriptPlace; }
 
 // Sets the place for its lifetime; the place before it comes back afterwards, also when an
 // error leaves the scope.

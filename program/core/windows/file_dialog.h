@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "program/core/state/installed.h"
+#include "program/core/windows/windows_part.h"
 
 namespace yov {
 
@@ -48,7 +48,11 @@ public:
     virtual QStringList choose(const FileDialogRequest& request);
 };
 
-inline FileDialogs& fileDialogs() { return *Installed<FileDialogs>(); }
+template <>
+inline FileDialogs*& Installed<FileDialogs>() {
+    return program().windows->fileDialogs.current;
+}
+inline FileDialogs& fileDialogs() { return *program().windows->fileDialogs.current; }
 
 // The request GetFileFilter makes for a title and flags (also updates the remembered
 // start folder as the dialog would).

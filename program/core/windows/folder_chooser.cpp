@@ -7,13 +7,11 @@
 
 #include "platform/paths.h"
 #include "program/core/texts/qt_text.h"
+#include "program/core/windows/windows_part.h"
 
 namespace yov {
 
-std::string& browseStartFolder() {
-    static std::string folder;
-    return folder;
-}
+std::string& browseStartFolder() { return program().windows->browseFolder; }
 
 int32_t OnBrowseFolder(QFileDialog* window, int32_t message, intptr_t /*parameter*/, intptr_t /*data*/) {
     if (message != kBrowseInitialized || window == nullptr) return 0;

@@ -9,6 +9,7 @@
 
 #include "program/core/windows/modal.h"
 #include "program/core/windows/msgbox_frm.h"
+#include "program/core/windows/windows_part.h"
 
 namespace yov {
 
@@ -69,8 +70,9 @@ int32_t WindowMsgBox::show(std::u16string_view text, int32_t style, std::u16stri
 }
 
 void UseWindowMsgBox() {
-    static WindowMsgBox box;
-    Installed<MsgBox>() = &box;
+    std::unique_ptr<MsgBox>& box = program().windows->windowMsgBox;
+    box = std::make_unique<WindowMsgBox>();
+    Installed<MsgBox>() = box.get();
 }
 
 }  // namespace yov

@@ -12,7 +12,7 @@
 
 #include <QUrl>
 
-#include "program/core/state/installed.h"
+#include "program/core/windows/windows_part.h"
 
 namespace yov {
 
@@ -54,6 +54,10 @@ public:
     virtual bool openUrl(const QUrl& url);
 };
 
-inline Desktop& desktop() { return *Installed<Desktop>(); }
+template <>
+inline Desktop*& Installed<Desktop>() {
+    return program().windows->desktop.current;
+}
+inline Desktop& desktop() { return *program().windows->desktop.current; }
 
 }  // namespace yov

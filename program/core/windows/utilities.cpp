@@ -13,6 +13,7 @@
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/localize.h"
 #include "program/core/texts/qt_text.h"
+#include "program/core/windows/windows_part.h"
 
 namespace yov {
 
@@ -43,10 +44,7 @@ int32_t GetMaxArrayValue(std::span<const double> values) {
     return plat::clampToInt32(largest);
 }
 
-plat::Random& programRandom() {
-    static plat::Random random;
-    return random;
-}
+plat::Random& programRandom() { return *program().windows->random; }
 
 int32_t GetRandomIndex(int32_t n, int32_t /*callSite*/) noexcept { return programRandom().nextIndex(n); }
 

@@ -16,7 +16,6 @@ namespace {
 using core_test::utf8;
 
 class CfgSettings : public core_test::CoreTest {
-    yov::FreshDialogsState freshDialogs_;  // each test on a state of its own
 protected:
     static std::string stored(const char16_t* name) { return utf8(yov::GetRegString(name, u"absent")); }
 };

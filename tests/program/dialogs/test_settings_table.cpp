@@ -68,7 +68,6 @@ const TableCase kCases[] = {
 };
 
 class SettingsTable : public core_test::CoreTest, public ::testing::WithParamInterface<TableCase> {
-    yov::FreshDialogsState freshDialogs_;  // each test on a state of its own
 protected:
     // Reads the settings as their reader does and gives the case's memory value.
     double read() {

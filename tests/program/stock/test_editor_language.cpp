@@ -34,7 +34,6 @@ struct Recorder : yov::ScriptEditorPort {
 };
 
 class EditorSetup : public stock_load_test::StockLoadTest {
-    yov::FreshStockBrowserState freshStock_;  // each test on a state of its own
 protected:
     void SetUp() override { StockLoadTest::SetUp(); }
     void TearDown() override { StockLoadTest::TearDown(); }

@@ -33,7 +33,6 @@ constexpr LvWindow kWindow = 0x500;
 constexpr uint32_t kBreak = kLvItemBreak;
 
 class StockMenus : public core_test::CoreTest {
-    yov::FreshStockBrowserState freshStock_;  // each test on a state of its own
 protected:
     void SetUp() override {
         CoreTest::SetUp();

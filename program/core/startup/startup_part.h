@@ -1,0 +1,19 @@
+// What core/startup keeps in the program object (program/core/state/program.h): how the process ends after the service window's shutdown.
+#pragma once
+
+#include "program/core/state/program.h"
+
+namespace yov {
+
+class ProcessEnd;
+
+struct StartupPart {
+    StartupPart();
+    ~StartupPart();
+    StartupPart(const StartupPart&) = delete;
+    StartupPart& operator=(const StartupPart&) = delete;
+
+    Seam<ProcessEnd> processEnd;
+};
+
+}  // namespace yov

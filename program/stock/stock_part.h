@@ -1,0 +1,24 @@
+// What stock keeps in the program object (program/core/state/program.h): the stock browser's state, the recent files' lists and the picture box of the picture window.
+#pragma once
+
+#include <array>
+#include "program/core/state/program.h"
+
+namespace yov {
+
+struct StockBrowserState;
+struct RecentList;
+struct PictureBox;
+
+struct StockBrowserPart {
+    StockBrowserPart();
+    ~StockBrowserPart();
+    StockBrowserPart(const StockBrowserPart&) = delete;
+    StockBrowserPart& operator=(const StockBrowserPart&) = delete;
+
+    std::unique_ptr<StockBrowserState> browser;
+    std::unique_ptr<std::array<RecentList, 2>> recentLists;
+    std::unique_ptr<PictureBox> picture;
+};
+
+}  // namespace yov

@@ -1,0 +1,21 @@
+// What stock_data keeps in the program object (program/core/state/program.h): the stock and the event pump of a stock load.
+#pragma once
+
+#include "program/core/state/program.h"
+
+namespace yov {
+
+struct StockState;
+class StockLoadEvents;
+
+struct StockDataPart {
+    StockDataPart();
+    ~StockDataPart();
+    StockDataPart(const StockDataPart&) = delete;
+    StockDataPart& operator=(const StockDataPart&) = delete;
+
+    std::unique_ptr<StockState> stock;
+    Seam<StockLoadEvents> loadEvents;
+};
+
+}  // namespace yov

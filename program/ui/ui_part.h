@@ -1,0 +1,29 @@
+// What ui keeps in the program object (program/core/state/program.h): the program's answers to what the core asks of the layers above it, the show window's calls, the settings dialog's menus and the text windows' editor setup.
+#pragma once
+
+#include "program/core/state/program.h"
+
+namespace yov {
+
+class ShowParts;
+class WindowParts;
+class StartupParts;
+class ShowWindowCalls;
+class OptionMenuView;
+struct ScriptEditGlobal;
+
+struct UiPart {
+    UiPart();
+    ~UiPart();
+    UiPart(const UiPart&) = delete;
+    UiPart& operator=(const UiPart&) = delete;
+
+    std::unique_ptr<ShowParts> showParts;
+    std::unique_ptr<WindowParts> windowParts;
+    std::unique_ptr<StartupParts> startupParts;
+    std::unique_ptr<ShowWindowCalls> showWindowCalls;
+    std::unique_ptr<OptionMenuView> optionMenus;
+    std::unique_ptr<ScriptEditGlobal> scriptEdit;
+};
+
+}  // namespace yov
