@@ -4,14 +4,11 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/vector_lanes.h"
+
 // The 32-byte loops are compiled for AVX2 function by function and chosen when the running
 // processor has it, so that the build itself still runs on any x86-64.
-#if defined(__x86_64__) || defined(__i386__)
-#define YOV_ROWS_AVX2 1
-#define YOV_TARGET_AVX2 [[gnu::target("avx2")]]
-#else
-#define YOV_ROWS_AVX2 0
-#endif
+#define YOV_ROWS_AVX2 YOV_LANES_AVX2
 
 // The vector helpers below return 32-byte vectors by value, which the compilers warn changes
 // the calling convention without AVX. They are never called: they are inlined (always_inline,
@@ -109,32 +106,13 @@ struct BitLaneTable {
 };
 constexpr BitLaneTable kBitLanes;
 
-typedef std::uint32_t Lanes4 __attribute__((vector_size(16)));
-typedef std::uint32_t Lanes8 __attribute__((vector_size(32)));
-
-[[gnu::always_inline]] inline Lanes4 Reverse(const Lanes4& v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
-[[gnu::always_inline]] inline Lanes8 Reverse(const Lanes8& v) {
-    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
-}
+using lanes::PixelsToBoundary;
+using lanes::Reverse;
 
 template <int Bytes>
-struct Vec {
-    using U = std::conditional_t<Bytes == 16, Lanes4, Lanes8>;
-    static constexpr int kLanes = Bytes / 4;
-
-    [[gnu::always_inline]] static U Load(const std::uint8_t* p) {
-        U v;
-        std::memcpy(&v, p, Bytes);
-        return v;
-    }
-    [[gnu::always_inline]] static void Store(std::uint8_t* p, const U& v) { std::memcpy(p, &v, Bytes); }
-    [[gnu::always_inline]] static U Splat(std::uint32_t x) {
-        if constexpr (kLanes == 4) {
-            return U{x, x, x, x};
-        } else {
-            return U{x, x, x, x, x, x, x, x};
-        }
-    }
+struct Vec : lanes::Vec<Bytes> {
+    using U = typename lanes::Vec<Bytes>::U;
+    using lanes::Vec<Bytes>::Load;
     // Pixels first .. first + lanes - 1 of the eight of a 1-bit row's byte b: one where the
     // bit is set, zero where it is clear.
     [[gnu::always_inline]] static U MonoLanes(std::uint32_t b, int first, const U& zero, const U& one) {
@@ -225,13 +203,6 @@ template <int Bytes>
 // finishing the row; 32 first brings the destination to a 32-byte boundary with the 16-byte
 // row (a 32-byte store across two cache lines costs as much as two), then runs the 32-byte
 // loop, and finishes with the 16-byte row.
-
-// Pixels before d reaches a multiple of Bytes, at most n (any count when d is not pixel aligned).
-template <int Bytes>
-[[gnu::always_inline]] inline int PixelsToBoundary(const std::uint8_t* d, int n) {
-    const int bytes = static_cast<int>((Bytes - (reinterpret_cast<std::uintptr_t>(d) % Bytes)) % Bytes);
-    return bytes / 4 < n ? bytes / 4 : n;
-}
 
 template <int Bytes, FastOp Op>
 struct CombineRow {

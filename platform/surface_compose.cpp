@@ -4,35 +4,19 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/raster_rows.h"
+#include "platform/vector_lanes.h"
+
+// The row loops exist at two vector widths and take 32-byte vectors by value between the
+// always-inlined helpers (see platform/vector_lanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace plat {
 
 namespace {
 
-typedef std::uint32_t V4 __attribute__((vector_size(16)));
-
 constexpr std::uint32_t kColour = 0x00FFFFFFu;
 
-V4 Splat(std::uint32_t v) { return V4{v, v, v, v}; }
-V4 Load(const std::uint8_t* p) {
-    V4 v;
-    std::memcpy(&v, p, 16);
-    return v;
-}
-void Store(std::uint8_t* p, V4 v) { std::memcpy(p, &v, 16); }
-// Whether any lane of a comparison's result is set.
-bool Any(V4 m) {
-#if defined(__SSE2__)
-    __m128i v;
-    std::memcpy(&v, &m, 16);
-    return _mm_movemask_epi8(v) != 0;
-#else
-    return (m[0] | m[1] | m[2] | m[3]) != 0;
-#endif
-}
 std::uint32_t Load1(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
@@ -43,108 +27,202 @@ const std::uint8_t* SourceAt(const ComposePiece& p, int x, int y) {
     return p.source + static_cast<std::ptrdiff_t>(y - p.y) * p.stride + static_cast<std::ptrdiff_t>(x - p.x) * 4;
 }
 
-void FillRow(std::uint8_t* d, int n, std::uint32_t value) {
-    const V4 v = Splat(value);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) Store(d + i * 4, v);
-    for (; i < n; ++i) std::memcpy(d + i * 4, &value, 4);
-}
+// The row loops at one vector width (Bytes 16 or 32); each leaves what the wider vectors did
+// not reach to the 16-byte loops and the last pixels to plain code, so that the 16-byte level,
+// the reference, and the 32-byte one write the same pixels.
+template <int Bytes>
+struct ComposeRows {
+    using V = lanes::Vec<Bytes>;
+    using U = typename V::U;
+    static constexpr int kLanes = V::kLanes;
+    using Narrower = ComposeRows<16>;
 
-void CopyRow(std::uint8_t* d, const std::uint8_t* s, int n) {
-    const V4 mask = Splat(kColour);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const V4 a = Load(s + i * 4) & mask;
-        const V4 b = Load(s + i * 4 + 16) & mask;
-        Store(d + i * 4, a);
-        Store(d + i * 4 + 16, b);
-    }
-    for (; i < n; ++i) {
-        const std::uint32_t v = Load1(s + i * 4) & kColour;
-        std::memcpy(d + i * 4, &v, 4);
-    }
-}
-
-// One keyed piece over base (a row, or null for the fill): the piece where its pixel is not the
-// key. What lies under a group of four pixels that all show is not read: most of a vehicle is.
-void KeyedRow1(std::uint8_t* d, int n, const std::uint8_t* top, std::uint32_t key, const std::uint8_t* base,
-               std::uint32_t fill) {
-    const V4 mask = Splat(kColour);
-    const V4 keys = Splat(key);
-    const V4 fills = Splat(fill);
-    int i = 0;
-    const auto four = [&](std::ptrdiff_t at) {
-        const V4 s = Load(top + at) & mask;
-        const V4 hidden = (V4)(s == keys);
-        if (!Any(hidden)) {
-            Store(d + at, s);
-            return;
+    [[gnu::always_inline]] static void Fill(std::uint8_t* d, int n, std::uint32_t value) {
+        const U v = V::Splat(value);
+        int i = 0;
+        for (; i + kLanes <= n; i += kLanes) V::Store(d + i * 4, v);
+        if constexpr (Bytes > 16) {
+            Narrower::Fill(d + i * 4, n - i, value);
+        } else {
+            for (; i < n; ++i) std::memcpy(d + i * 4, &value, 4);
         }
-        const V4 under = base != nullptr ? Load(base + at) & mask : fills;
-        Store(d + at, (s & ~hidden) | (under & hidden));
-    };
-    for (; i + 8 <= n; i += 8) {
-        four(static_cast<std::ptrdiff_t>(i) * 4);
-        four(static_cast<std::ptrdiff_t>(i) * 4 + 16);
     }
-    for (; i + 4 <= n; i += 4) four(static_cast<std::ptrdiff_t>(i) * 4);
-    for (; i < n; ++i) {
+
+    [[gnu::always_inline]] static void Copy(std::uint8_t* d, const std::uint8_t* s, int n) {
+        const U mask = V::Splat(kColour);
+        int i = 0;
+        for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+            const U a = V::Load(s + i * 4) & mask;
+            const U b = V::Load(s + i * 4 + Bytes) & mask;
+            V::Store(d + i * 4, a);
+            V::Store(d + i * 4 + Bytes, b);
+        }
+        if constexpr (Bytes > 16) {
+            Narrower::Copy(d + i * 4, s + i * 4, n - i);
+        } else {
+            for (; i < n; ++i) {
+                const std::uint32_t v = Load1(s + i * 4) & kColour;
+                std::memcpy(d + i * 4, &v, 4);
+            }
+        }
+    }
+
+    // One keyed piece over base (a row, or null for the fill): the piece where its pixel is
+    // not the key. What lies under a vector of pixels that all show is not read: most of a
+    // vehicle is.
+    [[gnu::always_inline]] static void Keyed1(std::uint8_t* d, int n, const std::uint8_t* top, std::uint32_t key,
+                                              const std::uint8_t* base, std::uint32_t fill) {
+        const U mask = V::Splat(kColour);
+        const U keys = V::Splat(key);
+        const U fills = V::Splat(fill);
+        const auto one = [&](std::ptrdiff_t at) {
+            const U s = V::Load(top + at) & mask;
+            const U hidden = (U)(s == keys);
+            if (!lanes::Any(hidden)) {
+                V::Store(d + at, s);
+                return;
+            }
+            const U under = base != nullptr ? V::Load(base + at) & mask : fills;
+            V::Store(d + at, (s & ~hidden) | (under & hidden));
+        };
+        int i = 0;
+        for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+            one(static_cast<std::ptrdiff_t>(i) * 4);
+            one(static_cast<std::ptrdiff_t>(i) * 4 + Bytes);
+        }
+        for (; i + kLanes <= n; i += kLanes) one(static_cast<std::ptrdiff_t>(i) * 4);
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
-        const std::uint32_t s = Load1(top + at) & kColour;
-        const std::uint32_t v = s != key ? s : base != nullptr ? Load1(base + at) & kColour : fill;
-        std::memcpy(d + at, &v, 4);
+        if constexpr (Bytes > 16) {
+            Narrower::Keyed1(d + at, n - i, top + at, key, base != nullptr ? base + at : nullptr, fill);
+        } else {
+            for (; i < n; ++i) {
+                const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(i) * 4;
+                const std::uint32_t s = Load1(top + p) & kColour;
+                const std::uint32_t v = s != key ? s : base != nullptr ? Load1(base + p) & kColour : fill;
+                std::memcpy(d + p, &v, 4);
+            }
+        }
     }
-}
 
-// The keyed pieces' rows (topmost first) over base (a row, or null for the fill): each group of
-// four pixels takes the topmost piece that shows there; the pieces below a group whose pixels
-// have all found theirs are not read, nor is base.
-void KeyedRow(std::uint8_t* d, int n, const std::uint8_t* const* rows, const std::uint32_t* keys, int count,
-              const std::uint8_t* base, std::uint32_t fill) {
-    if (count == 1) {
-        KeyedRow1(d, n, rows[0], keys[0], base, fill);
-        return;
-    }
-    const V4 mask = Splat(kColour);
-    const V4 fills = Splat(fill);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
-        V4 out = Load(rows[0] + at) & mask;
-        V4 open = (V4)(out == Splat(keys[0]));  // lanes still looking for their piece
-        for (int j = 1; j < count && Any(open); ++j) {
-            const V4 s = Load(rows[j] + at) & mask;
-            const V4 shows = (V4)(s != Splat(keys[j])) & open;
-            out = (out & ~shows) | (s & shows);
-            open &= ~shows;
+    // The keyed pieces' rows (topmost first, from pixel `from` on) over base (a row, or null
+    // for the fill): each vector of pixels takes the topmost piece that shows there; the pieces
+    // below a vector whose pixels have all found theirs are not read, nor is base.
+    [[gnu::always_inline]] static void Keyed(std::uint8_t* d, int from, int n, const std::uint8_t* const* rows,
+                                             const std::uint32_t* keys, int count, const std::uint8_t* base,
+                                             std::uint32_t fill) {
+        const U mask = V::Splat(kColour);
+        const U fills = V::Splat(fill);
+        int i = from;
+        for (; i + kLanes <= n; i += kLanes) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
+            U out = V::Load(rows[0] + at) & mask;
+            U open = (U)(out == V::Splat(keys[0]));  // lanes still looking for their piece
+            for (int j = 1; j < count && lanes::Any(open); ++j) {
+                const U s = V::Load(rows[j] + at) & mask;
+                const U shows = (U)(s != V::Splat(keys[j])) & open;
+                out = (out & ~shows) | (s & shows);
+                open &= ~shows;
+            }
+            if (lanes::Any(open)) {
+                const U under = base != nullptr ? V::Load(base + at) & mask : fills;
+                out = (out & ~open) | (under & open);
+            }
+            V::Store(d + at, out);
         }
-        if (Any(open)) {
-            const V4 under = base != nullptr ? Load(base + at) & mask : fills;
-            out = (out & ~open) | (under & open);
+        if constexpr (Bytes > 16) {
+            Narrower::Keyed(d, i, n, rows, keys, count, base, fill);
+        } else {
+            for (; i < n; ++i) {
+                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
+                std::uint32_t v = 0;
+                int j = 0;
+                for (; j < count; ++j) {
+                    v = Load1(rows[j] + at) & kColour;
+                    if (v != keys[j]) break;
+                }
+                if (j == count) v = base != nullptr ? Load1(base + at) & kColour : fill;
+                std::memcpy(d + at, &v, 4);
+            }
         }
-        Store(d + at, out);
     }
-    for (; i < n; ++i) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
-        std::uint32_t v = 0;
-        int j = 0;
-        for (; j < count; ++j) {
-            v = Load1(rows[j] + at) & kColour;
-            if (v != keys[j]) break;
-        }
-        if (j == count) v = base != nullptr ? Load1(base + at) & kColour : fill;
-        std::memcpy(d + at, &v, 4);
-    }
-}
+};
 
-// How many rows ahead a cell's sources are fetched.
+// How many rows ahead a cell's sources are asked for.
 constexpr int kAhead = 2;
 
 // Asks for the cache lines of n pixels from p.
-void Prefetch(const std::uint8_t* p, int n) {
+[[gnu::always_inline]] inline void Prefetch(const std::uint8_t* p, int n) {
     const std::uint8_t* const end = p + static_cast<std::ptrdiff_t>(n) * 4;
     for (const std::uint8_t* q = p; q < end; q += 64) __builtin_prefetch(q);
     __builtin_prefetch(end - 1);
+}
+
+// The rows y0 .. y1 - 1 of a band, cut into its cells: row after row, each row through every
+// cell, as a copy of the rectangle would go, so that the destination and the scene's picture
+// under it are read along their rows. Each cell's sources a few rows on are asked for ahead: a
+// piece's rows are short, too short for the processor to see the stream by itself.
+template <int Bytes>
+[[gnu::always_inline]] inline void ComposeBandAt(const PixelRows& dst, int y0, int y1, std::uint32_t fill,
+                                                 const ComposePiece* pieces, ComposeWork& s) {
+    using Rows = ComposeRows<Bytes>;
+    const int rows = y1 - y0;
+    for (int r = 0; r < rows; ++r) {
+        const int row = y0 + r;
+        const bool ahead = r + kAhead < rows;
+        std::uint8_t* const line = dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride;
+        for (const ComposeCell& c : s.cells) {
+            const int n = c.x1 - c.x0;
+            std::uint8_t* const d = line + static_cast<std::ptrdiff_t>(c.x0) * 4;
+            const ComposePiece* under = c.base >= 0 ? &pieces[c.base] : nullptr;
+            const std::uint8_t* const base = under != nullptr ? SourceAt(*under, c.x0, row) : nullptr;
+            if (c.count == 0) {
+                if (base != nullptr) {
+                    if (ahead) Prefetch(base + kAhead * under->stride, n);
+                    Rows::Copy(d, base, n);
+                } else {
+                    Rows::Fill(d, n, fill);
+                }
+                continue;
+            }
+            const std::uint32_t* const keys = s.keys.data() + c.first;
+            s.rows.resize(static_cast<std::size_t>(c.count));
+            for (int j = 0; j < c.count; ++j) {
+                const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
+                s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, row);
+                if (ahead) Prefetch(s.rows[static_cast<std::size_t>(j)] + kAhead * p.stride, n);
+            }
+            // The picture under the pieces is read wherever a vector of them does not show
+            // whole, which a vehicle's outline makes most rows: it is asked for too.
+            if (ahead && base != nullptr) Prefetch(base + kAhead * under->stride, n);
+            if (c.count == 1) {
+                Rows::Keyed1(d, n, s.rows[0], keys[0], base, fill);
+            } else {
+                Rows::Keyed(d, 0, n, s.rows.data(), keys, c.count, base, fill);
+            }
+        }
+    }
+}
+
+void ComposeBand16(const PixelRows& dst, int y0, int y1, std::uint32_t fill, const ComposePiece* pieces,
+                   ComposeWork& s) {
+    ComposeBandAt<16>(dst, y0, y1, fill, pieces, s);
+}
+
+#if YOV_LANES_AVX2
+YOV_TARGET_AVX2 void ComposeBand32(const PixelRows& dst, int y0, int y1, std::uint32_t fill, const ComposePiece* pieces,
+                                   ComposeWork& s) {
+    ComposeBandAt<32>(dst, y0, y1, fill, pieces, s);
+}
+#endif
+
+// The band loop of the raster's row level: the 32-byte one where the raster runs AVX2, the
+// 16-byte one, the reference, otherwise.
+using ComposeBand = void (*)(const PixelRows&, int, int, std::uint32_t, const ComposePiece*, ComposeWork&);
+ComposeBand BandLoop() {
+#if YOV_LANES_AVX2
+    if (raster::CurrentRowLevel() == raster::RowLevel::Vector32) return &ComposeBand32;
+#endif
+    return &ComposeBand16;
 }
 
 // The edges of a rectangle's pieces: a few, most of them in order already.
@@ -164,6 +242,7 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
                  const ComposePiece* pieces, int count, ComposeWork& s) {
     if (width <= 0 || height <= 0) return;
     fill &= kColour;
+    const ComposeBand composeBand = BandLoop();
     // The rectangle is cut into bands at every piece's top and bottom, and each band into cells
     // at every side of the pieces that cross it: inside a cell the same pieces lie over every
     // pixel, in the same order.
@@ -209,48 +288,7 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
             c.count = static_cast<int>(s.stack.size()) - c.first;
             s.cells.push_back(c);
         }
-        // Row after row, each row through every cell, as a copy of the rectangle would go: the
-        // destination and the scene's picture under it are read along their rows. Each cell's
-        // sources a few rows on are asked for ahead: a piece's rows are short, too short for
-        // the processor to see the stream by itself.
-        const int rows = y1 - y0;
-        for (int r = 0; r < rows; ++r) {
-            const int row = y0 + r;
-            std::uint8_t* const line = dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride;
-            for (const ComposeCell& c : s.cells) {
-                const int n = c.x1 - c.x0;
-                std::uint8_t* const d = line + static_cast<std::ptrdiff_t>(c.x0) * 4;
-                const ComposePiece* under = c.base >= 0 ? &pieces[c.base] : nullptr;
-                const std::uint8_t* const base = under != nullptr ? SourceAt(*under, c.x0, row) : nullptr;
-                if (r + kAhead < rows) {
-                    if (base != nullptr) Prefetch(base + kAhead * under->stride, n);
-                    for (int j = 0; j < c.count; ++j) {
-                        const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
-                        Prefetch(SourceAt(p, c.x0, row + kAhead), n);
-                    }
-                }
-                if (c.count == 0) {
-                    if (base != nullptr) {
-                        CopyRow(d, base, n);
-                    } else {
-                        FillRow(d, n, fill);
-                    }
-                    continue;
-                }
-                const std::uint32_t* const keys = s.keys.data() + c.first;
-                if (c.count == 1) {
-                    const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first)]];
-                    KeyedRow1(d, n, SourceAt(p, c.x0, row), keys[0], base, fill);
-                    continue;
-                }
-                s.rows.resize(static_cast<std::size_t>(c.count));
-                for (int j = 0; j < c.count; ++j) {
-                    const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
-                    s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, row);
-                }
-                KeyedRow(d, n, s.rows.data(), keys, c.count, base, fill);
-            }
-        }
+        composeBand(dst, y0, y1, fill, pieces, s);
     }
 }
 

@@ -121,9 +121,18 @@ def demo_environment(home, display, script="demo.ttt", yov=None):
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """The CPU time of a process's threads, in seconds to the nanosecond: the scheduler's own
+    account (/proc/PID/task/*/schedstat), where the clock ticks of /proc/PID/stat moved a
+    figure by a fifth over eight seconds. A thread that ended is no longer counted: the
+    programs measured keep theirs for the whole run."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def stop(process):

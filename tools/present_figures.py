@@ -3,6 +3,7 @@
 
     python3 tools/present_figures.py [--seconds 8] [--repeats 3] [--cases all] [--yov PATH]
                                      [--floors qt,x-put] [--set NAME=VALUE ...] [--together]
+                                     [--cpus 6,7]
 
 The floor (bench/present_floor.cpp, built by the release preset) is a plain Qt program that
 presents exactly what yov presented and nothing else: each yov run records the rectangles
@@ -22,11 +23,18 @@ window's way, what the show pays beyond its own way of presenting. Each floor gi
 For each case, yov and the floor run one after the other on the same screen, `repeats`
 times each, alternating; each run is measured over `seconds` after it settled:
 - CPU: the process's CPU time as a share of one core, and with the X server's share added
-  (the Xvfb process's CPU over the same interval: the server copies every presented pixel);
-- context switches a second: voluntary and involuntary, summed over the process's threads
-  (/proc/PID/task/*/status), which counts the wake-ups a frame;
-- presented pixels a frame and frames a second, both sides counted from their own logs;
+  (the Xvfb process's CPU over the same interval: the server copies every presented pixel),
+  both read to the nanosecond from the scheduler's account of each thread
+  (/proc/PID/task/*/schedstat);
+- wake-ups a second: the voluntary context switches of the process's threads (a thread that
+  sleeps and is woken), and beside them all context switches, the involuntary ones too
+  (/proc/PID/task/*/status);
+- presented pixels a frame, puts a frame (the rectangles each frame was put on screen with)
+  and frames a second, both sides counted from their own logs;
 - resident memory at the end of the run.
+Each case's line states the machine's load (/proc/loadavg) when it started and ended; --cpus
+pins the X servers, yov and the floors to those processors, away from whatever else the
+machine runs.
 The table gives medians; the ratios yov / floor are taken run by run and given as their
 median and range: the machine is shared, and a ratio taken in the same run is what its load
 changes least.
@@ -45,7 +53,8 @@ Cases: the demo full screen ("/f") at 1280 x 720, 1920 x 1080, 2560 x 1440 and 3
 the demo in its window ("/w") on a 1920 x 1080 screen, and at 1920 x 1080 sixty-four trains
 on sixty-four paths (eight tracks of eight, written by this script) and data/demo/busy.ttt
 (sixty-four trains on sixteen tracks), each measured once all of its trains are on the
-scene. Runs settle from their first presented frame (a first run of a scene builds its
+scene, and one slow train on one path at 1920 x 1080, whose frames mostly change nothing
+(what its wake-ups a second are for). Runs settle from their first presented frame (a first run of a scene builds its
 picture cache before it). The goal: yov within 1.2 times the floor, CPU with the X server,
 everywhere. `--set DrawAlgF=0` (a DWORD setting, repeatable) measures every case with another
 setting than the default, a drawing method for instance.
@@ -94,6 +103,22 @@ def sixty_four_paths(folder):
     return path
 
 
+def one_slow_train(folder):
+    """One slow train on one path, again and again: most of its steps move it by less than a
+    pixel, so most frames change nothing; the script's full name."""
+    lines = ["$RANDOMIZE 5", "$STOCK " + os.path.join(DEMO, "demo.stk"), "$BACKGROUND #A6CAEA",
+             "$SCENE BG=(demo_land.gif:0..100)", "$PATH Y=300;W=E;D=L;SEQ=F;NL", "M=SIMPLE;C=E40,COACH_A;V=1",
+             "$ENDPATH", "$ENDSCENE"]
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(DEMO):
+        if name.endswith(".gif"):
+            shutil.copy(os.path.join(DEMO, name), folder)
+    path = os.path.join(folder, "one.ttt")
+    with open(path, "w", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
 # name: (screen, yov's switch, script (a name in data/demo, or a function of a folder that
 # writes one), seconds to settle)
 CASES = {
@@ -104,6 +129,7 @@ CASES = {
     "/w on 1920 x 1080": ((1920, 1080), "/w", "demo.ttt", 2),
     "64 trains on 64 paths, 1080p": ((1920, 1080), "/f", sixty_four_paths, MANY_SETTLE),
     "busy.ttt, 1080p": ((1920, 1080), "/f", "busy.ttt", MANY_SETTLE),
+    "one slow train, 1080p": ((1920, 1080), "/f", one_slow_train, 4),
 }
 
 
@@ -125,24 +151,37 @@ def read_log(path):
 
 
 def presented(path, begin_ms, end_ms):
-    """Pixels a frame and frames a second that a log holds between two CLOCK_MONOTONIC times."""
+    """Pixels a frame, frames a second and puts a frame that a log holds between two
+    CLOCK_MONOTONIC times."""
     origin, frames = read_log(path)
     inside = [rects for ms, rects in frames if begin_ms <= origin + ms < end_ms]
     pixels = sum(w * h for rects in inside for _, _, w, h in rects)
-    return (pixels / len(inside) if inside else 0.0), len(inside) / ((end_ms - begin_ms) / 1000)
+    puts = sum(len(rects) for rects in inside)
+    count = max(len(inside), 1)
+    return pixels / count, len(inside) / ((end_ms - begin_ms) / 1000), puts / count
 
 
-def switches(pid):
+def switches(pid, kinds=("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
     total = 0
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/status") as f:
                 for line in f:
-                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                    if line.startswith(kinds):
                         total += int(line.split()[1])
         except OSError:
             pass  # a thread that ended meanwhile
     return total
+
+
+def wakeups(pid):
+    """The times the process's threads went to sleep and were woken: their voluntary switches."""
+    return switches(pid, ("voluntary_ctxt_switches:",))
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
 
 
 def resident_mib(pid):
@@ -156,7 +195,7 @@ def resident_mib(pid):
 class Sample:
     def __init__(self, pid, xvfb):
         self.at = time.monotonic()
-        self.cpu, self.x, self.switches = cpu_seconds(pid), cpu_seconds(xvfb), switches(pid)
+        self.cpu, self.x, self.switches, self.wakeups = cpu_seconds(pid), cpu_seconds(xvfb), switches(pid), wakeups(pid)
 
 
 def measure(process, xvfb, seconds):
@@ -177,7 +216,8 @@ def measure_all(runs, seconds):
     for (process, _), a, b in zip(runs, before, after):
         span = b.at - a.at
         results.append({"cpu": (b.cpu - a.cpu) / span, "cpu_x": (b.cpu - a.cpu + b.x - a.x) / span,
-                        "switches": (b.switches - a.switches) / span, "rss": resident_mib(process.pid),
+                        "switches": (b.switches - a.switches) / span, "wakeups": (b.wakeups - a.wakeups) / span,
+                        "rss": resident_mib(process.pid),
                         "interval": (a.at * 1000, b.at * 1000)})
     return results
 
@@ -216,7 +256,7 @@ def run_yov(yov, switch, env, xvfb, settle_seconds, seconds, log):
         m = measure(process, xvfb, seconds)
     finally:
         stop(process)
-    m["pixels"], m["rate"] = presented(log, *m["interval"])
+    m["pixels"], m["rate"], m["puts"] = presented(log, *m["interval"])
     return m
 
 
@@ -246,7 +286,7 @@ def run_floor(env, xvfb, windowed, seconds, yov_log, interval, log, kind="qt"):
         m = measure(process, xvfb, seconds)
     finally:
         end_floor(process)
-    m["pixels"], m["rate"] = presented(log, *m["interval"])
+    m["pixels"], m["rate"], m["puts"] = presented(log, *m["interval"])
     return m
 
 
@@ -275,12 +315,12 @@ def run_together(yov, switch, env, xvfb, floor_screens, settle_seconds, seconds,
             previous = runs[0]
             ours.append(runs[0])
             for kind, m in zip(floors, runs[1:]):
-                m["pixels"], m["rate"] = presented(os.path.join(home, f"{kind}{i}.rects"), *m["interval"])
+                m["pixels"], m["rate"], m["puts"] = presented(os.path.join(home, f"{kind}{i}.rects"), *m["interval"])
                 theirs[kind].append(m)
     finally:
         stop(process)
     for m in ours:
-        m["pixels"], m["rate"] = presented(log, *m["interval"])
+        m["pixels"], m["rate"], m["puts"] = presented(log, *m["interval"])
     return ours, theirs
 
 
@@ -299,7 +339,11 @@ def main():
                         help="a DWORD setting for every yov run, e.g. DrawAlgF=0")
     parser.add_argument("--together", action="store_true",
                         help="the floors at the same time as yov, each on a screen of its own")
+    parser.add_argument("--cpus", default="", help="comma-separated processors to run everything on, e.g. 6,7")
     args = parser.parse_args()
+    if args.cpus:
+        # Inherited by every program started from here on.
+        os.sched_setaffinity(0, {int(c) for c in args.cpus.split(",")})
     settings = {}
     for item in args.set:
         name, _, value = item.partition("=")
@@ -317,12 +361,17 @@ def main():
     if unknown:
         sys.exit(f"unknown cases {unknown}; known: {list(CASES)}")
 
-    print("| Case | Floor | Presented px a frame, yov / floor | Frames a second | CPU yov / floor | Yov / floor "
-          "| CPU with X, yov / floor | Yov / floor with X | Context switches a second | Resident MiB |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print(f"Processors: {args.cpus or 'any'}; {args.repeats} runs of {args.seconds:g} s a case"
+          f"{', together' if args.together else ', alternating'}; medians, ratios as median [range] of the runs.")
+    print()
+    print("| Case | Floor | Presented px a frame, yov / floor | Puts a frame | Frames a second | CPU yov / floor "
+          "| Yov / floor | CPU with X, yov / floor | Yov / floor with X | Wake-ups a second (all switches) "
+          "| Resident MiB | Load at start, end |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for name in cases:
         (width, height), switch, script, settle = CASES[name]
         home = tempfile.mkdtemp(prefix="yov-present-")
+        load_before = load()
         xvfb, display = start_xvfb(width, height)
         try:
             if callable(script):
@@ -349,14 +398,15 @@ def main():
                         floor_runs[kind].append(run_floor(env, xvfb, switch == "/w", args.seconds, yov_log,
                                                           ours[-1]["interval"],
                                                           os.path.join(home, f"{kind}{i}.rects"), kind))
+            load_after = load()
             for kind in floors:
-                print_row(name, kind, ours, floor_runs[kind])
+                print_row(name, kind, ours, floor_runs[kind], f"{load_before}; {load_after}")
         finally:
             stop(xvfb)
             shutil.rmtree(home, ignore_errors=True)
 
 
-def print_row(name, kind, ours, theirs):
+def print_row(name, kind, ours, theirs, loads):
     def med(runs, key):
         return statistics.median(r[key] for r in runs)
 
@@ -364,12 +414,14 @@ def print_row(name, kind, ours, theirs):
         return [a[key] / b[key] if b[key] > 0 else float("nan") for a, b in zip(ours, theirs)]
 
     print(f"| {name} | {kind} | {med(ours, 'pixels'):,.0f} / {med(theirs, 'pixels'):,.0f} "
+          f"| {med(ours, 'puts'):.1f} / {med(theirs, 'puts'):.1f} "
           f"| {med(ours, 'rate'):.1f} / {med(theirs, 'rate'):.1f} "
           f"| {med(ours, 'cpu') * 100:.1f} % / {med(theirs, 'cpu') * 100:.1f} % | {median_range(ratios('cpu'))} "
           f"| {med(ours, 'cpu_x') * 100:.1f} % / {med(theirs, 'cpu_x') * 100:.1f} % "
           f"| {median_range(ratios('cpu_x'))} "
-          f"| {med(ours, 'switches'):.0f} / {med(theirs, 'switches'):.0f} "
-          f"| {med(ours, 'rss'):.0f} / {med(theirs, 'rss'):.0f} |", flush=True)
+          f"| {med(ours, 'wakeups'):.0f} ({med(ours, 'switches'):.0f}) / {med(theirs, 'wakeups'):.0f} "
+          f"({med(theirs, 'switches'):.0f}) "
+          f"| {med(ours, 'rss'):.0f} / {med(theirs, 'rss'):.0f} | {loads} |", flush=True)
 
 
 if __name__ == "__main__":

@@ -125,6 +125,7 @@ void fillBand(int32_t train, int32_t lowRow, int32_t highRow) {
         if (batch.made) Compositor::AddBlitOp(batch, 0, 0, r.OriginX, y, r.Width, h, 0, 0, 0, 0, 16015);
     }
     displayState().Frame.frameChanged = true;
+    ++displayState().Frame.drawnCount;
 }
 
 // The whole screen in the background colour: under DirectDraw on the back surface at once, in
@@ -140,6 +141,7 @@ void fillScreen(int32_t site) {
         if (batch.made) Compositor::AddBlitOp(batch, 0, 0, 0, 0, d.SceneWidth, d.SceneHeight, 0, 0, 0, 0, site);
     }
     c.frameChanged = true;
+    ++c.drawnCount;
 }
 
 bool anyPageHas(const TrainRec& r, int32_t bits) {

@@ -21,6 +21,7 @@
 #include "program/show_data/show_state.h"
 #include "program/show/show_window_calls.h"
 #include "program/show/show_window_rules.h"
+#include "program/show/snow.h"
 #include "program/show/timed_object_events.h"
 #include "program/trains/train_records.h"
 
@@ -340,5 +341,111 @@ void FrameStepper::step(int32_t callSite) {
 }
 
 void CheckStep(int32_t callSite) { frameStepper().step(callSite); }
+
+namespace {
+
+// The effect layer's bit of TrainRec::LayerFlags: its frames change every step.
+constexpr int32_t kLayerEffectBit = 0x800;
+// Steps in a row that changed nothing before a scene where nothing moves sleeps.
+constexpr int32_t kStillStepsBeforeRest = 2;
+// The longest rest of a scene whose trains move: a train that speeds up is seen changing
+// again within it.
+constexpr int32_t kLongestCreepRestMs = 100;
+
+// The main loop's account of the changes it saw, on the program's millisecond clock.
+struct ChangeWatch {
+    int32_t stillSteps = 0;     // steps since the last that changed the frame
+    int32_t runSteps = 0;       // steps in a row that changed it
+    int32_t lastChangeMs = -1;  // when the last run of changed steps began
+    int32_t intervalMs = 0;     // between the last two such beginnings, 0 unknown
+    uint64_t drawn = 0;         // the compositor's drawn count after the last step
+};
+ChangeWatch g_watch;
+
+enum class Stillness { Changing, Creeping, Still };
+
+// Still: nothing moves, animates or changes; creeping: trains move, too slowly to change the
+// frame every step.
+Stillness SceneStillness(int32_t nowMs) {
+    const ShowState& ss = showState();
+    ChangeWatch& w = g_watch;
+    // A step of several passes keeps the change flags of its last pass only: what was drawn
+    // is counted instead.
+    const uint64_t drawn = displayState().Frame.drawnCount;
+    const bool changed = drawn != w.drawn;
+    w.drawn = drawn;
+    if (changed) {
+        if (w.stillSteps > 0) {
+            w.intervalMs = w.lastChangeMs >= 0 ? elapsed31(nowMs, w.lastChangeMs) : 0;
+            w.lastChangeMs = nowMs;
+            w.runSteps = 0;
+        }
+        // A run of changes longer than the pages take to catch up is motion seen every step:
+        // the interval before it tells nothing of the next change.
+        if (++w.runSteps > ss.FlipCount + 1) w.intervalMs = 0;
+        w.stillSteps = 0;
+    } else {
+        ++w.stillSteps;
+    }
+    if (ss.StepMode != 0 || ss.StepPhase != 0 || ss.WipeTrain != 0 || ss.PagesToRepaint != 0 ||
+        ss.RepaintRequest != 0 || showInput().DisplayRequest != display_request::kNone ||
+        programState().settings.Music != 0 || animWheel().AnimScheduled != 0 ||
+        (programState().run.RunFlags & run_flag::kFramesDrawn) == 0) {
+        return Stillness::Changing;
+    }
+    Stillness result = Stillness::Still;
+    TrainTable& t = trains();
+    int32_t guard = t.Count + 1;
+    for (int32_t r = t.ActiveHead; r != 0 && guard > 0; --guard) {
+        const TrainRec& rec = t.at(r);
+        if (HasSnowToPaint(rec) || (rec.LayerFlags & kLayerEffectBit) != 0) return Stillness::Changing;
+        if ((rec.Flags & train_flag::kMoving) != 0) result = Stillness::Creeping;
+        r = t.valid(rec.NextActive) ? rec.NextActive : 0;
+    }
+    // A change is painted into every back page, one a step: a rest waits for a step that
+    // changed nothing, the pages caught up.
+    if (w.stillSteps < (result == Stillness::Still ? kStillStepsBeforeRest : 1)) return Stillness::Changing;
+    return result;
+}
+
+// How long a creeping scene may sleep: up to a step before its next change is due, were the
+// changes to come as far apart as the last two; 0 when that is not a step away.
+int32_t CreepRestMs(int32_t nowMs) {
+    const ShowState& ss = showState();
+    const ChangeWatch& w = g_watch;
+    const int32_t step = std::max(1, roundMs(ss.MeanStepMs));
+    if (w.intervalMs <= 2 * step || w.lastChangeMs < 0) return 0;
+    const int32_t due = w.intervalMs - elapsed31(nowMs, w.lastChangeMs) - step;
+    return due >= step ? std::min(due, kLongestCreepRestMs) : 0;
+}
+
+}  // namespace
+
+bool RestWhileStill() {
+    ShowState& ss = showState();
+    ProgramClock& clock = programClock();
+    const int32_t nowMs = low31(clock.tickCount());
+    const Stillness stillness = SceneStillness(nowMs);
+    if (stillness == Stillness::Changing || !clock.restsWhenStill()) return false;
+    // A still scene sleeps up to its next tick, less the step that then carries the count over
+    // it; a creeping one up to a step before its next change.
+    const int32_t ms = stillness == Stillness::Still
+                           ? static_cast<int32_t>(static_cast<float>(ss.TickMs) - ss.TickAccumulator - ss.MeanStepMs)
+                           : CreepRestMs(nowMs);
+    if (ms <= 0) return false;
+    const int32_t before = counterNow();
+    ss.StepState |= step_state::kYielding;
+    clock.sleep(ms);
+    clock.pumpEvents();
+    ss.StepState &= static_cast<uint8_t>(~step_state::kYielding);
+    const int32_t slept = elapsed31(counterNow(), before);
+    const int32_t sleptMs = roundMs(static_cast<double>(slept) * programState().machine.MsPerCounterTick);
+    // The sleep is no step of its own: the next step's time is measured without it.
+    ss.LastStepStamp = low31(static_cast<uint32_t>(ss.LastStepStamp) + static_cast<uint32_t>(slept));
+    ss.TickAccumulator += static_cast<float>(sleptMs);
+    if (stillness == Stillness::Creeping) ss.StepClock += sleptMs;
+    ss.UnyieldedMs = 0;
+    return true;
+}
 
 }  // namespace yov

@@ -53,6 +53,15 @@ inline FrameStepper& frameStepper() { return *Installed<FrameStepper>(); }
 using ScopedFrameStepper = ScopedInstall<FrameStepper>;
 
 void CheckStep(int32_t callSite);
+
+// Between two full steps of the main loop with nothing due, after steps that changed nothing
+// (no single-step mode, no part animation, snow, effect layer, wipe, repaint or display
+// request): a scene where nothing moves sleeps up to shortly before its next scene tick, a
+// scene whose trains move too slowly to change a pixel a step sleeps one step more, instead of
+// stepping a frame each timer tick. The time slept goes to the scene's tick count; the step
+// clock gets it only while trains move (so they keep their speed; a train that starts after a
+// sleep does not jump). True when it slept.
+bool RestWhileStill();
 void YieldToSystem(std::u16string_view label);
 
 // The step-time controller: counts a measured step of e ms into the mean and grants the

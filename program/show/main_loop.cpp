@@ -118,7 +118,11 @@ void MainLoop() {
             while (!stopped() && ss.RecreateRequest == 0) {
                 CheckStep(kFullStep);
                 const int32_t e = TakeDueEvent();
-                if (e != 0) dispatch(e);
+                if (e != 0) {
+                    dispatch(e);
+                } else {
+                    RestWhileStill();
+                }
             }
             recreated = !stopped();
         } catch (...) {

@@ -287,6 +287,7 @@ void Compositor::FlushBlitOps() {
             flushGdi(r);
         }
         frameChanged = true;
+        ++drawnCount;
     }
 }
 

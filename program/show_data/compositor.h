@@ -135,6 +135,9 @@ public:
     PaintTally tally;
     // Something was drawn into the frame since the frame step last cleared it.
     bool frameChanged = false;
+    // What was drawn into the frames so far, counted by rectangle or band: a step that adds
+    // nothing to it changed no pixel, whatever passes it took.
+    uint64_t drawnCount = 0;
 
     int32_t originX() const { return originX_; }
     int32_t originY() const { return originY_; }

@@ -72,16 +72,16 @@ PresentedRectsLog::~PresentedRectsLog() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void PresentedRectsLog::add(const QSize& window, const QRegion& area) {
+void PresentedRectsLog::add(const QSize& window, std::span<const QRect> rects) {
     if (file_ == nullptr) return;
     const uint64_t now = MonotonicNs();
     std::string out;
-    out.reserve(12 + 8 * static_cast<size_t>(area.rectCount()));
+    out.reserve(12 + 8 * rects.size());
     put32(out, static_cast<uint32_t>((now - originNs_) / 1'000'000));
     put16(out, clamp16(window.width()));
     put16(out, clamp16(window.height()));
-    put32(out, static_cast<uint32_t>(area.rectCount()));
-    for (const QRect& r : area) {
+    put32(out, static_cast<uint32_t>(rects.size()));
+    for (const QRect& r : rects) {
         put16(out, clamp16(r.x()));
         put16(out, clamp16(r.y()));
         put16(out, clamp16(r.width()));

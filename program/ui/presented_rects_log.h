@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
 
     bool isOpen() const { return file_ != nullptr; }
     // One frame: the area of a window of the given size that was repainted now.
-    void add(const QSize& window, const QRegion& area);
+    void add(const QSize& window, const QRegion& area) { add(window, {area.begin(), area.end()}); }
+    void add(const QSize& window, std::span<const QRect> rects);
 
     struct Frame {
         uint32_t ms = 0;  // since the origin

@@ -13,6 +13,7 @@
 
 #include "program/core/binding/engine_binding.h"
 #include "program/ui/presented_rects_log.h"
+#include "program/ui/put_rects.h"
 #include "program/ui/x_window_painter.h"
 
 namespace yov {
@@ -260,13 +261,21 @@ void FramePresenter::repaintPending() {
     if (!screenSettled(false)) return;
     const QRegion area = takePendingArea();
     if (area.isEmpty()) return;
-    if (PresentedRectsLog* log = PresentedRectsLog::FromEnvironment()) log->add(target_->size(), area);
+    // Put directly, each rectangle is a request of its own: a handful of larger ones. Qt's
+    // repaint of the area makes its own.
+    const QList<QRect> rects = JoinForPut(area);
+    PresentedRectsLog* log = PresentedRectsLog::FromEnvironment();
     presenting_ = true;
-    if (!putDirectly(area)) target_->repaint(area);
+    if (putDirectly(rects)) {
+        if (log != nullptr) log->add(target_->size(), rects);
+    } else {
+        if (log != nullptr) log->add(target_->size(), area);
+        target_->repaint(area);
+    }
     presenting_ = false;
 }
 
-bool FramePresenter::putDirectly(const QRegion& area) {
+bool FramePresenter::putDirectly(std::span<const QRect> rects) {
     // Qt's paint event for a region costs the show more than the put itself (its dirty
     // regions, the event's dispatch and filters): the show's own repaints go straight out.
     if (painter_ == nullptr || !target_->updatesEnabled() || HasChildWidgetShown(*target_)) return false;
@@ -275,7 +284,7 @@ bool FramePresenter::putDirectly(const QRegion& area) {
         ratioScreen_ = screen;
         unscaled_ = target_->devicePixelRatioF() == 1.0;
     }
-    return unscaled_ && put(*painter_, area);
+    return unscaled_ && put(*painter_, rects);
 }
 
 void FramePresenter::paint(QPainter& painter, const QRect& target) {
@@ -290,22 +299,24 @@ void FramePresenter::paint(QPainter& painter, const QRect& target) {
     }
 }
 
-bool FramePresenter::put(XWindowPainter& painter, const QRegion& region) {
+bool FramePresenter::put(XWindowPainter& painter, std::span<const QRect> rects) {
     screenSettled(true);
     std::lock_guard lock(mutex_);
     const PutSource source = shown();
     const QImage& shown = *source.image;
     if (shown.isNull() || target_ == nullptr) return true;
-    if (shown.size() == target_->size()) return painter.put(source, region);
-    // A display mode of another size: the region's bounds scaled as paint() scales the frame.
-    const QRect bounds = region.boundingRect().intersected(target_->rect());
+    if (shown.size() == target_->size()) return painter.put(source, rects);
+    // A display mode of another size: the rectangles' bounds scaled as paint() scales the frame.
+    QRect bounds;
+    for (const QRect& r : rects) bounds |= r;
+    bounds = bounds.intersected(target_->rect());
     if (bounds.isEmpty()) return true;
     QImage part(bounds.size(), QImage::Format_RGB32);
     QPainter scaler(&part);
     scaler.translate(-bounds.topLeft());
     scaler.drawImage(target_->rect(), shown);
     scaler.end();
-    return painter.put(PutSource{&part, -1, bounds.topLeft()}, region);
+    return painter.put(PutSource{&part, -1, bounds.topLeft()}, rects);
 }
 
 QImage FramePresenter::snapshot() const {

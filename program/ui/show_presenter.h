@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "lumvatek/blit.h"
@@ -66,7 +67,8 @@ public:
     void paint(QPainter& painter, const QRect& target);
     // GUI thread: the region of the frame put on the target's X window by painter, scaled to the
     // window's size; false when painter cannot (paint through Qt then).
-    bool put(XWindowPainter& painter, const QRegion& region);
+    bool put(XWindowPainter& painter, const QRegion& region) { return put(painter, {region.begin(), region.end()}); }
+    bool put(XWindowPainter& painter, std::span<const QRect> rects);
     // GUI thread: the target repaints what changed since its last repaint, at once. The show
     // lets the window system run only now and then, so a repaint left to the event loop would
     // show a few frames a second. While a batch for the screen is pending the repaint is left
@@ -100,7 +102,7 @@ private:
     // The area put on screen by painter_ without Qt's paint event; false where that cannot be
     // (no painter, a scaled screen, updates off, a child widget over the window, a put that
     // failed): the target repaints it then.
-    bool putDirectly(const QRegion& area);
+    bool putDirectly(std::span<const QRect> rects);
 
     QWidget* target_;
     mutable std::mutex mutex_;

@@ -189,14 +189,14 @@ void XWindowPainter::putThroughConnection(const QImage& image, const QRect& r, Q
     }
 }
 
-bool XWindowPainter::put(const PutSource& source, const QRegion& region) {
+bool XWindowPainter::put(const PutSource& source, std::span<const QRect> rects) {
     if (source.image == nullptr || !ready()) return false;
     const QImage& image = *source.image;
     if (image.isNull() || image.depth() != 32) return true;
     const bool shared = source.memoryFd >= 0 && image.bytesPerLine() == image.width() * 4 &&
                         attach(source.memoryFd, static_cast<std::size_t>(image.sizeInBytes()));
     const QRect covered(source.origin, image.size());
-    for (const QRect& area : region) {
+    for (const QRect& area : rects) {
         const QRect r = area.intersected(covered);
         if (r.isEmpty()) continue;
         if (shared) {

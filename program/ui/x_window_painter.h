@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QRegion>
 
+#include <span>
+
 #include <cstdint>
 
 class QWidget;
@@ -38,7 +40,8 @@ public:
     // once the server has read them, so that the picture may be drawn on again. False when the
     // window cannot be painted so (no X window, a visual that is not 24-bit true colour): the
     // caller paints through Qt instead.
-    bool put(const PutSource& source, const QRegion& region);
+    bool put(const PutSource& source, std::span<const QRect> rects);
+    bool put(const PutSource& source, const QRegion& region) { return put(source, {region.begin(), region.end()}); }
 
     // The colour (0x00BBGGRR) the X server fills what it uncovers of the window with before the
     // window paints it: a window that grows shows the scene's colour in its new part at once,

@@ -1,5 +1,6 @@
 // A stack of pieces composed in one pass (SurfaceTable::Compose) leaves what a fill and one copy
-// per piece leave: a table of small cases to read, and random stacks against the copies.
+// per piece leave: a table of small cases to read, and random stacks against the copies. The
+// widest row loops compose what the 16-byte ones, the reference, compose.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/letter_pictures.h"
+#include "platform/raster_rows.h"
 #include "platform/surfaces.h"
 
 namespace {
@@ -206,6 +208,56 @@ TEST(SurfaceCompose, RandomStacksMatchTheFillAndTheCopies) {
                 << " pieces";
         }
     }
+}
+
+TEST(SurfaceCompose, TheWidestRowLoopsComposeWhatTheReferenceComposes) {
+    using plat::raster::RowLevel;
+    const RowLevel before = plat::raster::CurrentRowLevel();
+    std::mt19937 random(77);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const std::uint32_t key = 0x100010u;
+    SurfaceTable t;
+    int32_t error = 0;
+    // Vehicles: runs of colours with keyed corners, gaps and single keyed pixels; a landscape.
+    std::vector<SurfaceId> sources;
+    for (int i = 0; i < 5; ++i) {
+        const int w = pick(9, 140), h = pick(3, 40);
+        sources.push_back(t.Create(w, h, i == 0 ? 0 : key, &error));
+        const plat::PixelAccess a = Pixels(t, sources.back());
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t v = pick(0, 5) == 0   ? key
+                                        : pick(0, 9) == 0 ? 0xFF000000u | key
+                                                          : 0x203040u + (x / 7) * 3 + y;
+                std::memcpy(a.topRow + a.stride * y + 4 * x, &v, 4);
+            }
+        }
+    }
+    const SurfaceId reference = t.Create(260, 60, 0, &error);
+    const SurfaceId widest = t.Create(260, 60, 0, &error);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int x = pick(0, 100), y = pick(0, 30), w = pick(1, 160), h = pick(1, 30);
+        std::vector<ComposeLayer> layers;
+        for (int i = pick(1, 6); i > 0; --i) {
+            const SurfaceId s = sources[static_cast<size_t>(pick(0, 4))];
+            const plat::PixelAccess a = Pixels(t, s);
+            layers.push_back(ComposeLayer{s, pick(x - 20, x + w), pick(y - 5, y + h), a.width, a.height, 0, 0,
+                                          s == sources[0] ? 0u : kKey});
+        }
+        const std::uint32_t fill = pick(0, 1) == 0 ? 0x00654321u : key;
+        ASSERT_TRUE(plat::raster::UseRowLevel(RowLevel::Vector16));
+        ASSERT_EQ(t.Compose(reference, x, y, w, h, fill, layers.data(), static_cast<int>(layers.size())), plat::DD_OK);
+        plat::raster::UseRowLevel(plat::raster::BestRowLevel());
+        ASSERT_EQ(t.Compose(widest, x, y, w, h, fill, layers.data(), static_cast<int>(layers.size())), plat::DD_OK);
+        const plat::PixelAccess a = Pixels(t, reference);
+        const plat::PixelAccess b = Pixels(t, widest);
+        for (int row = 0; row < a.height; ++row) {
+            ASSERT_EQ(std::memcmp(a.topRow + a.stride * row, b.topRow + b.stride * row, 4 * a.width), 0)
+                << "row " << row << " of " << x << "," << y << " " << w << "x" << h;
+        }
+    }
+    plat::raster::UseRowLevel(before);
 }
 
 }  // namespace

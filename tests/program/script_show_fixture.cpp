@@ -229,8 +229,13 @@ Run RunScript(const std::string& scriptName, int frames, const std::function<voi
     if (options.randomSeed != 0) yov::scriptReader().S.RandomSeed = options.randomSeed;
 
     // The injected clock and presentation, as long as the process lives (one run per child).
-    static program_test::SteppedClock clock;
+    struct FixtureClock : program_test::SteppedClock {
+        bool rests = false;
+        bool restsWhenStill() override { return rests; }
+    };
+    static FixtureClock clock;
     clock.pumpsEvents = true;
+    clock.rests = options.restsWhenStill;
     static int64_t& clockMs = clock.ms;
     static int presented = 0;
     static int wanted = 0;

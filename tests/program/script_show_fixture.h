@@ -91,6 +91,10 @@ struct RunOptions {
     // A seed for the show's random numbers, as "$RANDOMIZE" gives one, for a script that
     // names none (a bundled scene runs differently at every show); 0: the script's own.
     int32_t randomSeed = 0;
+    // The clock lets the show sleep through the steps of a still or creeping scene, as the
+    // program's own clock does (RestWhileStill); the clock still moves by 20 ms a frame and
+    // by what the show slept.
+    bool restsWhenStill = false;
 };
 
 struct Run {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <typeinfo>
 #include <thread>
 
 #include "platform/perf_counter.h"
@@ -18,5 +19,7 @@ void ProgramClock::pumpEvents() {
 }
 
 int64_t ProgramClock::perfCounter() { return plat::QueryPerfCounter(); }
+
+bool ProgramClock::restsWhenStill() { return typeid(*this) == typeid(ProgramClock); }
 
 }  // namespace yov

@@ -20,6 +20,10 @@ public:
     virtual void sleep(int32_t ms);
     virtual void pumpEvents();      // lets the window system process pending events
     virtual int64_t perfCounter();  // the machine's performance counter
+    // Whether a show may sleep through steps that would change nothing (the frame step's
+    // RestWhileStill): the program's own clock, whose wake-ups cost; a clock a test installed
+    // steps the show frame by frame unless it says otherwise.
+    virtual bool restsWhenStill();
 };
 
 inline ProgramClock& programClock() { return *Installed<ProgramClock>(); }

@@ -1,0 +1,108 @@
+// A show whose frames would change nothing sleeps through those steps instead of waking for
+// each (RestWhileStill), on a clock that lets it, as the program's own does: the pause
+// between two runs keeps its scene time though most of its steps are slept, and a slow train
+// keeps its speed though the steps between its pixels are slept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "program/trains/train_picture.h"
+#include "program/trains/train_records.h"
+#include "script_show_fixture.h"
+
+namespace {
+
+// The first member picture of the line's train that shows in its line, or null.
+const yov::TrainPicture* ShownPicture() {
+    for (int32_t t : road::TrainsWithPictures()) {
+        const yov::TrainRec& r = yov::trains().at(t);
+        if ((r.Flags & yov::train_flag::kMoving) == 0) continue;
+        for (int m = 1; m <= r.MemberCount; ++m) {
+            const yov::TrainPicture& p = yov::trainPictures()[r.Members[static_cast<size_t>(m)]];
+            if (p.PaintedX[0] != yov::kNeverPainted && p.X < r.Width && p.X + p.Width > 0) return &p;
+        }
+    }
+    return nullptr;
+}
+
+TEST(RoadStillRests, ThePauseBetweenRunsKeepsItsTimeWithMostOfItsStepsSlept) {
+    if (road::RunInChild()) return;
+    // Two railcars in turn on one path: 3 s of restart delay after each run.
+    road::WriteFile("rests.ttt", road::DemoHead(3) +
+                                     "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=80;D=R;C=RAILCAR\n"
+                                     "M=SIMPLE;V=80;D=R;C=RAILCAR\n$ENDPATH\n$ENDSCENE\n");
+    road::RunOptions options;
+    options.restsWhenStill = true;
+    struct Pause {
+        int64_t ms;
+        int frames;
+    };
+    std::vector<Pause> pauses;
+    int lastFrame = 0;
+    int64_t lastMs = 0;
+    const road::Run run = road::RunScript(
+        "rests.ttt", 1000,
+        [&](const road::Frame& f) {
+            if (ShownPicture() == nullptr) return;
+            if (lastFrame != 0 && f.number > lastFrame + 1) pauses.push_back({f.clockMs - lastMs, f.number - lastFrame - 1});
+            lastFrame = f.number;
+            lastMs = f.clockMs;
+        },
+        options);
+    EXPECT_EQ(run.log, "");
+    ASSERT_GE(pauses.size(), 2u) << "the lines run in turn";
+    for (size_t i = 0; i < pauses.size(); ++i) {
+        SCOPED_TRACE("after run " + std::to_string(i + 1));
+        // 3 s of scene ticks, as without the rests (tests/program/road/test_road_restart_pause.cpp).
+        EXPECT_GE(pauses[i].ms, 2900);
+        EXPECT_LE(pauses[i].ms, 5000);
+        // Stepped, the pause took a frame each 20 ms; slept, the steps up to each tick are
+        // slept through (those the scene tick takes to be worked off remain).
+        EXPECT_LT(pauses[i].frames * 20 * 3, pauses[i].ms * 2) << pauses[i].frames << " frames";
+    }
+}
+
+TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
+    if (road::RunInChild()) return;
+    road::WriteFile("creep.ttt", road::DemoHead(3) +
+                                     "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=R;C=E40,COACH_A\n$ENDPATH\n$ENDSCENE\n");
+    road::RunOptions options;
+    options.restsWhenStill = true;
+    std::vector<std::pair<int64_t, int32_t>> places;  // clock ms, x, at each frame it moved
+    int64_t firstMs = -1, lastMs = 0;
+    int moving = 0;
+    const road::Run run = road::RunScript(
+        "creep.ttt", 600,
+        [&](const road::Frame& f) {
+            const yov::TrainPicture* p = ShownPicture();
+            if (p == nullptr) return;
+            if (firstMs < 0) firstMs = f.clockMs;
+            lastMs = f.clockMs;
+            ++moving;
+            if (places.empty() || places.back().second != p->X) places.push_back({f.clockMs, p->X});
+        },
+        options);
+    EXPECT_EQ(run.log, "");
+    ASSERT_GT(places.size(), 40u) << "the train moved";
+    // Fewer frames than 20 ms steps would have taken.
+    EXPECT_LT(moving * 20 * 3, (lastMs - firstMs) * 2) << moving << " frames over " << lastMs - firstMs << " ms";
+    // Once at speed (the second half), its place follows the clock on a straight line: a
+    // sleep counted as motion time, no step lost or counted twice.
+    const auto half = places.begin() + static_cast<std::ptrdiff_t>(places.size() / 2);
+    const auto& [t0, x0] = *half;
+    const auto& [t1, x1] = places.back();
+    const double speed = static_cast<double>(x1 - x0) / static_cast<double>(t1 - t0);
+    ASSERT_NE(speed, 0.0);
+    double worst = 0;
+    for (auto it = half; it != places.end(); ++it) {
+        worst = std::max(worst, std::abs(static_cast<double>(it->second - x0) - speed * static_cast<double>(it->first - t0)));
+    }
+    EXPECT_LE(worst, 2.0) << "pixels off the straight line at " << speed * 1000 << " px/s";
+}
+
+}  // namespace
