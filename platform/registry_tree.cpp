@@ -108,28 +108,31 @@ bool RegKeyNode::removeChild(std::string_view name) {
 }
 
 const RegValue* RegKeyNode::value(std::string_view name) const {
-    for (const RegNamedValue& v : values_)
-        if (regNamesEqual(v.name, name)) return &v.value;
-    return nullptr;
+    const auto it = valueIndex_.find(foldRegName(name));
+    return it == valueIndex_.end() ? nullptr : &values_[it->second].value;
 }
 
 bool RegKeyNode::setValue(std::string_view name, const RegValue& v) {
-    for (RegNamedValue& nv : values_) {
-        if (regNamesEqual(nv.name, name)) {
-            if (nv.value == v) return false;
-            nv.value = v;
-            return true;
-        }
+    std::string folded = foldRegName(name);
+    if (const auto it = valueIndex_.find(folded); it != valueIndex_.end()) {
+        RegNamedValue& nv = values_[it->second];
+        if (nv.value == v) return false;
+        nv.value = v;
+        return true;
     }
     values_.push_back(RegNamedValue{std::string(name), v});
+    valueIndex_.emplace(std::move(folded), values_.size() - 1);
     return true;
 }
 
 bool RegKeyNode::removeValue(std::string_view name) {
-    auto it = std::find_if(values_.begin(), values_.end(),
-                           [&](const RegNamedValue& nv) { return regNamesEqual(nv.name, name); });
-    if (it == values_.end()) return false;
-    values_.erase(it);
+    const auto it = valueIndex_.find(foldRegName(name));
+    if (it == valueIndex_.end()) return false;
+    const std::size_t at = it->second;
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
+    valueIndex_.erase(it);
+    for (auto& [folded, place] : valueIndex_)
+        if (place > at) --place;
     return true;
 }
 

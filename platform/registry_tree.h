@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -100,6 +101,9 @@ private:
     std::string folded_;  // cached foldRegName(name_), the sort key
     std::vector<RegKeyNode> children_;
     std::vector<RegNamedValue> values_;
+    // Each value's place in values_ by folded name: a key of 20,000 values (recent lists
+    // grown long) made every read of the file a square of their number.
+    std::unordered_map<std::string, std::size_t> valueIndex_;
 };
 
 }  // namespace plat

@@ -487,7 +487,8 @@ NAMED = {
     "recent-script-dev-zero": "case.ttt", "recent-stock-fifo": "case.stk", "registry-fifo": "registry.reg",
     "settings-huge": "LCMX", "cache-cut": "case.tca", "cache-header": "case.tca", "cache-fifo": "case.tca",
     "picture-folder": "e40.gif", "picture-fifo": "e40.gif", "picture-dev-zero": "demo_land.gif",
-    "jpeg-fifo": "pipe.jpg",
+    "jpeg-fifo": "pipe.jpg", "gif-65535-vehicle": "e40.gif", "gif-65535-background": "demo_land.gif",
+    "gif-1x30000": "e40.gif", "gif-frame-65535": "e40.gif", "bmp-65535": "huge.bmp", "jpeg-60000": "huge.jpg",
 }
 
 

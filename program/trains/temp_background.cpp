@@ -1,12 +1,15 @@
 #include "program/trains/temp_background.h"
 
 #include <limits>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/text.h"
 #include "program/core/pictures/anim_pools.h"
 #include "program/core/pictures/canvas.h"
@@ -15,6 +18,7 @@
 #include "program/core/settings/split_file_path.h"
 #include "program/core/state/program_state.h"
 #include "program/core/state/upper_calls.h"
+#include "program/core/texts/error_log.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/program_error.h"
@@ -80,6 +84,16 @@ std::string JpegPath(const std::u16string& name) {
     return {};
 }
 
+// A JPEG name that is there but is no file to read (a pipe, a folder, a device) draws nothing,
+// as an unreadable picture does; the log says so once for each such file, not for every
+// train that names it.
+void SayNotAFile(const std::u16string& name, const std::string& path) {
+    static std::set<std::string> said;
+    if (path.empty() || plat::fileKindOf(path) != plat::FileKind::NotRegular || !said.insert(path).second) return;
+    WriteErrorLog(u"Picture file " + name + u" (" + plat::utf8ToUtf16(path) +
+                  u") is not a regular file: nothing drawn");
+}
+
 // The picture box holds the JPEG last loaded in one strip; a run of the same file loads once.
 struct JpegBox {
     std::string lastPath;
@@ -94,6 +108,7 @@ struct JpegBox {
         lastPath = path;
         any = true;
         if (loaded == PictureFileLoad::TooLarge) RaisePictureLoadError(kPictureTooLarge, name);
+        if (loaded == PictureFileLoad::Unreadable) SayNotAFile(name, path);
         frameStep(after);
     }
     const LoadedPicture& picture() const { return areaTemplates().General; }

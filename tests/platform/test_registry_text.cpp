@@ -162,6 +162,25 @@ TEST(RegistryText, ReportsOnlySoManyErrorsOfAHugeMess) {
     EXPECT_EQ(p.errors.size(), RegTextParse::kMaxReported);
 }
 
+// Values are found by name in any letter case, keep the order they were first set in, and
+// are still found by name after one before them went.
+TEST(RegistryText, ValuesKeepTheirOrderAndNamesThroughRemovals) {
+    RegKeyNode k("Yov");
+    for (const char* name : {"Conf01", "Conf02", "Conf03", "Stock01"}) k.setValue(name, RegValue::string(name));
+    EXPECT_FALSE(k.setValue("CONF03", RegValue::string("Conf03"))) << "the same contents";
+    EXPECT_TRUE(k.removeValue("conf02"));
+    EXPECT_FALSE(k.removeValue("Conf02"));
+    EXPECT_TRUE(k.setValue("conf03", RegValue::string("third")));
+    k.setValue("Conf04", RegValue::dword(4));
+    std::vector<std::string> names;
+    for (const RegNamedValue& v : k.values()) names.push_back(v.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Conf01", "Conf03", "Stock01", "Conf04"}));
+    ASSERT_NE(k.value("STOCK01"), nullptr);
+    EXPECT_EQ(k.value("stock01")->text(), "Stock01");
+    EXPECT_EQ(k.value("Conf03")->text(), "third");
+    EXPECT_EQ(k.value("Conf02"), nullptr);
+}
+
 TEST(RegistryText, WritesTheExpectedText) {
     RegKeyNode root;
     RegKeyNode& yov = root.findOrAdd(std::vector<std::string_view>{"Software", "Vantrel", "Yov"});

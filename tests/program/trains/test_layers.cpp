@@ -136,6 +136,12 @@ TEST_F(Layers, AJpegBeyondTheBoundIsRefusedByNameAndAPipeOrFolderIsNoPicture) {
     for (const char16_t* name : {u"pipe.jpg", u"folder.jpg"}) {
         const Strip s = Build(name);
         EXPECT_EQ(s.width, 0) << core_test::utf8(name);
+        // Said in the log, once however many trains name it.
+        const size_t lines = logLines().size();
+        ASSERT_GT(lines, 0u);
+        EXPECT_EQ(logLines().back().rfind("Picture file " + core_test::utf8(name) + " (", 0), 0u) << logLines().back();
+        Build(name);
+        EXPECT_EQ(logLines().size(), lines);
     }
 }
 
