@@ -17,7 +17,9 @@
 #include "program/show/object_steps.h"
 #include "program/core/state/program_clock.h"
 #include "program/show/show_input.h"
+#include "program/trains/motion_states.h"
 #include "program/trains/show_queues.h"
+#include "program/trains/train_picture.h"
 #include "program/show_data/show_state.h"
 #include "program/show/show_window_calls.h"
 #include "program/show/show_window_rules.h"
@@ -368,6 +370,8 @@ ChangeWatch g_watch;
 
 enum class Stillness { Changing, Creeping, Still };
 
+int32_t PixelMs();
+
 // Still: nothing moves, animates or changes; creeping: trains move, too slowly to change the
 // frame every step.
 Stillness SceneStillness(int32_t nowMs) {
@@ -388,7 +392,7 @@ Stillness SceneStillness(int32_t nowMs) {
         }
         // A run of changes longer than the pages take to catch up is motion seen every step:
         // the interval before it tells nothing of the next change.
-        if (++w.runSteps > ss.FlipCount + 1) {
+        if (++w.runSteps > BookPages(ss) + 1) {
             w.intervalMs = 0;
             w.shortRuns = 0;
         }
@@ -416,20 +420,52 @@ Stillness SceneStillness(int32_t nowMs) {
     // have caught up, seen as a step that changed nothing, or as the end of such a run where
     // the changes have come in short runs for a while.
     if (w.stillSteps >= 1) return result;
-    // The last two intervals alike: not the first change after a pause.
-    const bool steady = std::abs(w.intervalMs - w.previousIntervalMs) * 2 <= w.intervalMs;
-    return w.shortRuns >= kShortRunsToRestAtOnce && steady && w.runSteps == ss.FlipCount + 1 ? result
-                                                                                             : Stillness::Changing;
+    // The last two intervals alike: not the first change after a pause; or the pictures at a
+    // steady speed, which tells when the next change comes.
+    const bool steady = std::abs(w.intervalMs - w.previousIntervalMs) * 2 <= w.intervalMs || PixelMs() > 0;
+    return w.shortRuns >= kShortRunsToRestAtOnce && steady && w.runSteps == BookPages(ss) + 1 ? result
+                                                                                              : Stillness::Changing;
 }
 
-// How long a creeping scene may sleep: up to a step before its next change is due, were the
-// changes to come as far apart as the last two; 0 when that is not a step away.
+// The milliseconds the fastest moving picture takes for a pixel at its speed now, or 0 where
+// one changes its speed (its next pixel may come sooner) or none moves on its own.
+int32_t PixelMs() {
+    const ShowState& ss = showState();
+    float fastest = 0;  // pixels a millisecond
+    TrainTable& t = trains();
+    TrainPictureTable& pictures = trainPictures();
+    int32_t guard = t.Count + 1;
+    for (int32_t r = t.ActiveHead; r != 0 && guard > 0; --guard) {
+        const TrainRec& rec = t.at(r);
+        if ((rec.Flags & train_flag::kMoving) != 0) {
+            const int32_t members = std::min<int32_t>(rec.MemberCount, kMaxTrainMembers);
+            for (int32_t i = 1; i <= members; ++i) {
+                const int32_t id = rec.Members[static_cast<size_t>(i)];
+                if (!pictures.valid(id) || pictures[id].MotionState <= motion_state::kWaiting) continue;
+                if (pictures[id].Accel != 0) return 0;
+                fastest = std::max(fastest, std::abs(pictures[id].Speed) * ss.SpeedFactor / 1.6f);
+            }
+        }
+        r = t.valid(rec.NextActive) ? rec.NextActive : 0;
+    }
+    if (!(fastest > 0)) return 0;
+    return static_cast<int32_t>(std::min(1.0f / fastest, static_cast<float>(kLongestCreepRestMs) * 2));
+}
+
+// How long a creeping scene may sleep: up to a step before its next change is due, at the
+// fastest picture's speed where it is steady, else were the changes to come as far apart as
+// the last two; 0 when that is not a step away. The intervals between changes are no measure
+// of the speed once rests come between them: a rest moves the picture by its whole length in
+// one step, which moves the even stepping's mean and so its next change, and a rest longer
+// than a pixel's time made the train jump by several.
 int32_t CreepRestMs(int32_t nowMs) {
     const ShowState& ss = showState();
     const ChangeWatch& w = g_watch;
     const int32_t step = std::max(1, roundMs(ss.MeanStepMs));
-    if (w.intervalMs <= 2 * step || w.lastChangeMs < 0) return 0;
-    const int32_t due = w.intervalMs - elapsed31(nowMs, w.lastChangeMs) - step;
+    const int32_t pixelMs = PixelMs();
+    const int32_t interval = pixelMs > 0 ? pixelMs : w.intervalMs;
+    if (interval <= 2 * step || w.lastChangeMs < 0) return 0;
+    const int32_t due = interval - elapsed31(nowMs, w.lastChangeMs) - step;
     return due >= step ? std::min(due, kLongestCreepRestMs) : 0;
 }
 
@@ -463,6 +499,9 @@ bool RestWhileStill() {
     ss.LastStepStamp = low31(static_cast<uint32_t>(ss.LastStepStamp) + static_cast<uint32_t>(slept));
     ss.TickAccumulator += static_cast<float>(sleptMs);
     if (stillness == Stillness::Creeping) ss.StepClock += sleptMs;
+    // The rest stood for steps that changed nothing: a change right after it begins a run of
+    // its own, not the run of the change before it.
+    ++g_watch.stillSteps;
     ss.UnyieldedMs = 0;
     return true;
 }

@@ -106,6 +106,10 @@ TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
                          std::abs(static_cast<double>(it->second - x0) - speed * static_cast<double>(it->first - t0)));
     }
     EXPECT_LE(worst, 2.0) << "pixels off the straight line at " << speed * 1000 << " px/s";
+    // A pixel at a time: no rest runs past the train's next pixel.
+    int jump = 0;
+    for (auto it = half + 1; it != places.end(); ++it) jump = std::max(jump, std::abs(it->second - (it - 1)->second));
+    EXPECT_EQ(jump, 1);
 }
 
 }  // namespace
