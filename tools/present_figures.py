@@ -82,6 +82,18 @@ DEMO = os.path.join(ROOT, "data", "demo")
 MANY_SETTLE = 160
 
 
+def write_scene(folder, name, lines):
+    """Writes a script of the demo's pictures into folder, beside copies of them; its full name."""
+    os.makedirs(folder, exist_ok=True)
+    for picture in os.listdir(DEMO):
+        if picture.endswith(".gif"):
+            shutil.copy(os.path.join(DEMO, picture), folder)
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
 def sixty_four_paths(folder):
     """Sixty-four trains on sixty-four paths, eight tracks of eight, as the road test of many
     trains runs them; the script's full name."""
@@ -93,14 +105,7 @@ def sixty_four_paths(folder):
             lines += [f"$PATH Y={10 + track * 70};W=E;D={'L' if (track + k) % 2 else 'R'};SEQ=F;NL",
                       f"M=SIMPLE;C={compositions[(track + k) % 4]};V={1 + k % 2}", "$ENDPATH"]
     lines.append("$ENDSCENE")
-    os.makedirs(folder, exist_ok=True)
-    for name in os.listdir(DEMO):
-        if name.endswith(".gif"):
-            shutil.copy(os.path.join(DEMO, name), folder)
-    path = os.path.join(folder, "many.ttt")
-    with open(path, "w", encoding="ascii") as f:
-        f.write("\n".join(lines) + "\n")
-    return path
+    return write_scene(folder, "many.ttt", lines)
 
 
 def one_slow_train(folder):
@@ -109,14 +114,7 @@ def one_slow_train(folder):
     lines = ["$RANDOMIZE 5", "$STOCK " + os.path.join(DEMO, "demo.stk"), "$BACKGROUND #A6CAEA",
              "$SCENE BG=(demo_land.gif:0..100)", "$PATH Y=300;W=E;D=L;SEQ=F;NL", "M=SIMPLE;C=E40,COACH_A;V=1",
              "$ENDPATH", "$ENDSCENE"]
-    os.makedirs(folder, exist_ok=True)
-    for name in os.listdir(DEMO):
-        if name.endswith(".gif"):
-            shutil.copy(os.path.join(DEMO, name), folder)
-    path = os.path.join(folder, "one.ttt")
-    with open(path, "w", encoding="ascii") as f:
-        f.write("\n".join(lines) + "\n")
-    return path
+    return write_scene(folder, "one.ttt", lines)
 
 
 # name: (screen, yov's switch, script (a name in data/demo, or a function of a folder that

@@ -250,33 +250,17 @@ TEST_F(StockBin, EveryTruncationIsRefused) {
     }
 }
 
-struct Messages {
-    static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static int32_t OnEvent(DllEventRec* rec) {
-        if (rec->Code == 206) {
-            std::string s;
-            for (char16_t c : LvTextString(rec->Text1)) s += static_cast<char>(c);
-            Lines().push_back(s);
-        }
-        return 0;
-    }
-};
-
 TEST_F(StockBin, PictureHeightOutsideItsRangeIsClamped) {
-    SetEventCallback(&Messages::OnEvent);
+    engine_test::EngineMessages messages;
     for (const auto& [height, taken] : std::vector<std::pair<int, int>>{{5, 30}, {400, 300}, {30, 30}, {300, 300}}) {
         SCOPED_TRACE(height);
-        Messages::Lines().clear();
+        messages.clear();
         Body b = Body().N(0).N(0).N(height).Raw({0, 0, 0}).N(0).N(0).N(0);
         Tail(b);
         ASSERT_EQ(LoadBin(WriteFile("height.stb", Plain(b.bytes))), 0);
         EXPECT_EQ(shared_.PictureHeight, taken);
-        EXPECT_EQ(Messages::Lines().size(), height == taken ? 0u : 1u);
+        EXPECT_EQ(messages.lines().size(), height == taken ? 0u : 1u);
     }
-    SetEventCallback(nullptr);
 }
 
 // A small file cannot make the reader take more than the bounds: a body that inflates past
