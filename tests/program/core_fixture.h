@@ -126,20 +126,17 @@ inline void addLanguage(std::u16string code) {
     st.Arrays.Languages[i].Code = std::move(code);
 }
 
-// Program core tests: everything reset, settings and log in a scratch folder.
+// Program core tests (on the fresh program the test main makes): settings and log in a
+// scratch folder.
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.isValid());
-        resetProgramState();
         useFakeEngineTexts();
         plat::Registry::current().reopen(folder() + "/config");
         yov::programState().files.ErrorLogPath = u16(folder() + "/Rolvane.err");
     }
-    void TearDown() override {
-        plat::Registry::current().reopen(plat::configFolder());
-        resetProgramState();
-    }
+    void TearDown() override { plat::Registry::current().reopen(plat::configFolder()); }
 
     std::string folder() const { return scratch_.path().toStdString(); }
     std::string logPath() const { return folder() + "/Rolvane.err"; }

@@ -56,11 +56,12 @@ namespace program_test {
 
 namespace {
 
-// The core's records and those the program shares with the engine keep their addresses (the
-// engine holds pointers into the shared ones): they are set back to a start's values instead.
+// The records the program shares with the engine keep their addresses (the engine holds
+// pointers into them): they are set back to a start's values before each test. After it they
+// stay as the test left them until the next one starts: the test's program ends the engine's
+// session with it, which needs the program's own records as the test left them.
 struct FreshProgramValues {
     FreshProgramValues() { core_test::resetProgramState(); }
-    ~FreshProgramValues() { core_test::resetProgramState(); }
 };
 
 // The canvases a test made are given back to the engine as the show gives its own back.

@@ -22,9 +22,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
+#include "platform/config_folder.h"
 #include "platform/raster.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/anim_pools.h"
@@ -69,6 +72,45 @@ std::string readAll(const std::string& path) {
 }
 
 }  // namespace
+
+struct Scratch::Folders {
+    QTemporaryDir home;
+    // The variables as they were, each with whether it was set.
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> before;
+
+    void set(const char* name, const std::optional<QByteArray>& value) {
+        before.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+};
+
+Scratch::Scratch() : folders_(std::make_unique<Folders>()) {
+    QTemporaryDir& home = folders_->home;
+    EXPECT_TRUE(home.isValid());
+    QDir(home.path()).mkpath("run");
+    QDir(home.path()).mkpath("config");
+    ::chmod(QFile::encodeName(home.filePath("run")).constData(), 0700);
+    folders_->set("YOV_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    folders_->set("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("run")));
+    folders_->set("TMP", QFile::encodeName(home.path()));
+    folders_->set("TEMP", std::nullopt);
+    folders_->set("TMPDIR", std::nullopt);
+    folders_->set("XSCREENSAVER_WINDOW", std::nullopt);
+    plat::Registry::current().reopen(plat::configFolder());
+}
+
+Scratch::~Scratch() {
+    for (auto it = folders_->before.rbegin(); it != folders_->before.rend(); ++it) {
+        if (it->second)
+            qputenv(it->first, *it->second);
+        else
+            qunsetenv(it->first);
+    }
+    plat::Registry::current().reopen(plat::configFolder());
+}
 
 bool RunInChild(int timeoutMs, int screenWidth, int screenHeight) {
     const std::string test = currentTestName();
@@ -228,34 +270,30 @@ Run RunScript(const std::string& scriptName, int frames, const std::function<voi
     // The reader keeps a seed from one read to the next; the script's own "$RANDOMIZE" wins.
     if (options.randomSeed != 0) yov::scriptReader().S.RandomSeed = options.randomSeed;
 
-    // The injected clock and presentation, as long as the process lives (one run per child).
+    // The injected clock and presentation, for this run.
     struct FixtureClock : program_test::SteppedClock {
         bool rests = false;
         bool restsWhenStill() override { return rests; }
     };
-    static FixtureClock clock;
+    FixtureClock clock;
     clock.pumpsEvents = true;
     clock.rests = options.restsWhenStill;
-    static int64_t& clockMs = clock.ms;
-    static int presented = 0;
-    static int wanted = 0;
-    static std::function<void(const Frame&)> watch;
-    wanted = frames;
-    watch = observer;
+    int presented = 0;
     program_test::MainLoopStepsOnly mainLoopSteps;
-    static const auto shown = [](int32_t dc) {
-        clockMs += 20;
-        if (presented >= wanted) return;
+    const auto shown = [&clock, &presented, frames, &observer](int32_t dc) {
+        clock.ms += 20;
+        if (presented >= frames) return;
         ++presented;
-        if (watch) {
+        if (observer) {
             const yov::DisplayState& d = yov::displayState();
-            watch(Frame{presented, clockMs, dc, d.SceneWidth, d.SceneHeight});
+            observer(Frame{presented, clock.ms, dc, d.SceneWidth, d.SceneHeight});
         }
-        if (presented >= wanted) yov::programState().run.StopRequest = 1;
+        if (presented >= frames) yov::programState().run.StopRequest = 1;
     };
     // A flip is pending for a refresh period of the real clock, which this clock does not
     // follow: the flip itself waits out the period, and the frame reaches the show window.
     struct SteppedEngine : engine_test::ImmediateBlitEngine {
+        std::function<void(int32_t)> shown;
         LvResult CanFlip() override { return 0; }
         LvResult Flip() override {
             const LvResult r = next().Flip();
@@ -263,8 +301,9 @@ Run RunScript(const std::string& scriptName, int frames, const std::function<voi
             return r;
         }
     };
-    static SteppedEngine engine;
-    engine.onBatch = [](int32_t, const BlitOp*, LvHandle batchDc) { shown(static_cast<int32_t>(batchDc)); };
+    SteppedEngine engine;
+    engine.shown = shown;
+    engine.onBatch = [&shown](int32_t, const BlitOp*, LvHandle batchDc) { shown(static_cast<int32_t>(batchDc)); };
 
     Run run;
     QEventLoop ending;

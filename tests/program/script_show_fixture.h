@@ -11,32 +11,47 @@
 // These fixed 20 ms steps are the deterministic single-step run: the show's own single-step
 // key mode (ShowState::StepMode) holds every train start and wait, so it cannot run a script.
 //
-// The program's state is process-wide (its tables, settings, engine, windows), so every such
-// test runs in a child copy of the test program, which keeps the test binary right in any
-// order (--gtest_shuffle). A test body starts with
+// Each such test runs in the test binary's own process, on the fresh program object the test
+// main makes for it, in a scratch folder of its own. A test body starts with
 //
-//     if (road::RunInChild()) return;
+//     const road::Scratch scratch;
 //
-// In the parent this runs this very test again in a child (scratch YOV_CONFIG_HOME, TMP and
-// XDG_RUNTIME_DIR, the offscreen platform), waits for it, and checks its exit status, showing
-// its output. In the child it returns false; the body writes its script, runs the show and
-// makes its checks, and the child ends with the test's result as soon as the test ends.
+// A test that needs a screen of its own size runs in a child copy of the test program instead
+// (RunInChild): the screens come from the platform, which the process chooses once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace road {
 
-// True in the parent, after the child ran the current test (its failures are the parent's).
+// The test's scratch folder, in place for the Scratch's lifetime: TMP (where the error log
+// goes), the settings' folder (YOV_CONFIG_HOME) and XDG_RUNTIME_DIR point into it and no
+// XSCREENSAVER_WINDOW is set; each is put back after.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+private:
+    struct Folders;
+    std::unique_ptr<Folders> folders_;
+};
+
+// In a child copy of the test program, run as "if (road::RunInChild(...)) return;": true in
+// the parent, after the child ran the current test (its failures are the parent's). The child
+// has its own scratch folder and the offscreen platform.
 // timeoutMs: how long the child may take before it is killed and the test fails. A screen
 // size gives the child's offscreen platform one screen of that size (else its default one).
 bool RunInChild(int timeoutMs = 180000, int screenWidth = 0, int screenHeight = 0);
 
-// The child's scratch folder (also its TMP, where the error log goes), with a trailing "/".
+// The test's scratch folder (also its TMP, where the error log goes), with a trailing "/".
 std::string Folder();
 // Writes a file of the scratch folder and returns its full path.
 std::string WriteFile(const std::string& name, const std::string& text);
@@ -107,7 +122,7 @@ struct Run {
 // and pictures) for `frames` presented frames (then asks the
 // show to stop, as Esc would), calling `observer` after each; the train records, the run
 // queue and the section records are the program's own (yov::trains(), yov::runQueue(),
-// yov::sectRec()). Once per child.
+// yov::sectRec()). Once per test.
 Run RunScript(const std::string& scriptName, int frames, const std::function<void(const Frame&)>& observer = {},
               const RunOptions& options = {});
 

@@ -2,6 +2,7 @@
 
 #include "program/core/texts/lang_texts.h"
 #include "program/core/pictures/canvas_hooks.h"
+#include "program/core/pictures/pictures_part.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/windows/msgbox.h"
 #include "program/core/state/program_state.h"
@@ -18,11 +19,10 @@ constexpr int32_t kMaxClasses = 10;
 // The picture height when the stock sets none.
 constexpr int32_t kDefaultUnit = 58;
 
-bool g_classesHanded = false;
-
 LvHandle TakeBuffer(int32_t width, int32_t height, int32_t kind) {
-    if (!g_classesHanded) {
-        g_classesHanded = true;
+    bool& handed = program().pictures->bufferClassesHanded;
+    if (!handed) {
+        handed = true;
         const int32_t picture = programState().Shared.PictureHeight;
         const QSize screen = screenSizePx();
         const BufferClasses c = BufferClassesFor(picture > 0 ? picture : kDefaultUnit, screen.width(), screen.height());
@@ -87,6 +87,6 @@ int32_t FreeSurface(LvHandle surface, int32_t /*code*/) {
     return 0;
 }
 
-void ForgetBufferClasses() { g_classesHanded = false; }
+void ForgetBufferClasses() { program().pictures->bufferClassesHanded = false; }
 
 }  // namespace yov

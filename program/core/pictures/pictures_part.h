@@ -34,6 +34,8 @@ struct PicturesPart {
     TrainSlotHead trainSlotHead = nullptr;
     const ShowDrawing* showDrawing = nullptr;
     Seam<AnimWheelState> wheel;
+    // The engine's session of this program has its buffer classes (canvas_buffers.cpp).
+    bool bufferClassesHanded = false;
 };
 
 }  // namespace yov

@@ -333,7 +333,7 @@ void CheckBrokenLineLog(const Scene& scene, const std::string& log, int entriesB
 class RoadBundledScenes : public ::testing::TestWithParam<Scene> {};
 
 TEST_P(RoadBundledScenes, RunAMinuteAsTheirAuthorsMeantThem) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const Scene& scene = GetParam();
     road::RunOptions options;
     options.stock = SceneFile(scene, scene.folder == kDemo ? "demo.stk" : "scenes.stk");

@@ -77,7 +77,7 @@ void PrintTo(const Block& b, std::ostream* os) { *os << b.what; }
 class RoadLineFailures : public ::testing::TestWithParam<std::tuple<BadLine, OnTheLine, Block>> {};
 
 TEST_P(RoadLineFailures, TheBadLineIsGivenUpAndTriedAgainAfterTheRestartDelay) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const auto& [bad, onTheLine, block] = GetParam();
     const std::string goodLine = std::string(kLine) + onTheLine.params;
     const std::string badLine = goodLine + ";" + bad.fault;

@@ -30,7 +30,7 @@ std::string Text(const std::vector<Names>& runs) {
 }
 
 TEST(RoadPoolCompositions, PoolLinesExtendTheLinesComposition) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     struct PoolLine {
         const char* line;
         Names train;
@@ -69,7 +69,7 @@ TEST(RoadPoolCompositions, PoolLinesExtendTheLinesComposition) {
 // The block example of the scene-script document, as a reader copies it into a script: its
 // pool's additional parameters reach the trains of the pool's lines.
 TEST(RoadPoolCompositions, TheDocumentsBlockExampleRuns) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     std::ifstream file(std::string(YOV_DEMO_DATA) + "/../../doc/timtabe.htm");
     const std::string doc((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     size_t at = doc.find("<pre>$SECTION");

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(Road, AOneLineScriptsTrainAppearsAndMoves) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("one.ttt", road::DemoHead(3) + "M=SIMPLE;C=E40;V=8;D=R\n");
     int32_t first = 0;        // the first train record seen with its picture
     bool done = false;        // its run is over (the record then serves the next train)

@@ -89,7 +89,7 @@ std::string Joined(const std::vector<std::string>& names) {
 class RoadBlockWays : public ::testing::TestWithParam<WayCase> {};
 
 TEST_P(RoadBlockWays, DrawTheRailsAndTheWireOfTheBlocksLines) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const WayCase& c = GetParam();
     std::string script = c.script;
     if (const size_t bg = script.find("%BG%"); bg != std::string::npos)

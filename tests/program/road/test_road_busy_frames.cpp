@@ -101,7 +101,7 @@ std::string Crowd() {
 }
 
 TEST_P(RoadBusyFrames, AreWhatTheyWere) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("crowd.ttt", Crowd());
     road::RunOptions options;
     options.commandLine = u"/f";
@@ -129,7 +129,7 @@ TEST_P(RoadBusyFrames, AreWhatTheyWere) {
 // composition and one put, not one more for the strip. The surfaces' method, full screen; a
 // line of one train, so that nothing else changes.
 TEST(RoadMovingTrain, IsOneRectangleAFrameWithTheStripsItUncovered) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("one.ttt", road::DemoHead(5) +
                                    "$BACKGROUND #A6CAEA\n"
                                    "$SCENE BG=(demo_land.gif:0..100)\n"
@@ -165,6 +165,8 @@ TEST(RoadMovingTrain, IsOneRectangleAFrameWithTheStripsItUncovered) {
 TEST(RoadBusyShots, WritesTheBusySceneEveryThousandFrames) {
     const char* folder = std::getenv("YOV_BUSY_SHOTS");
     if (folder == nullptr || *folder == 0) GTEST_SKIP() << "YOV_BUSY_SHOTS names no folder";
+    // A child of its own: the screen's size comes from the platform, which the process
+    // chooses once, and this run wants a full-size one.
     if (road::RunInChild(900000, 1920, 1080)) return;
     road::RunOptions options;
     options.commandLine = u"/f";

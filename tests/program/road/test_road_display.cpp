@@ -38,7 +38,7 @@ bool WipeIsSound() {
 }
 
 TEST(RoadDisplay, AWindowResizedDuringAWipeStartsTheSceneWithoutIt) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("resize.ttt", road::DemoHead(5) + "M=SIMPLE;C=E40;V=10;D=R\nM=SIMPLE;C=DIESEL;V=10;D=L\n");
     int resizedAt = 0;                 // the frame after which the window was resized
     int moving = 0;                    // frames after it in which a train of the new scene moved
@@ -103,7 +103,7 @@ class ResizedBlocks : public ::testing::TestWithParam<OrderCase> {};
 // Each resize makes the display anew, which starts the scene again: every block starts its
 // trains again, and goes on starting them to the end of the show.
 TEST_P(ResizedBlocks, EveryBlockGoesOnAfterTheWindowWasResizedElevenTimes) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const OrderCase& k = GetParam();
     road::WriteFile("blocks.ttt", BlocksScript(k.seed, k.order));
     constexpr int kFrames = 2000;

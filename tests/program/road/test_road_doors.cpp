@@ -36,7 +36,7 @@ const DoorCase kDoorCases[] = {
 class RoadDoors : public ::testing::TestWithParam<DoorCase> {};
 
 TEST_P(RoadDoors, OpenOntoTheVehiclesDoorwayWhileTheTrainStands) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string yellow = road::PictureName(road::WriteSolidBmp("yellow.bmp", 40, 60, kYellow));
     road::WriteFile("doors.ttt", road::DemoHead(3) + GetParam().line + ";BG=(" + yellow + ":0..100)\n");
     int open = 0, throughTheBody = 0, openOnTheMove = 0;

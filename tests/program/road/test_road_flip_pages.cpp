@@ -94,7 +94,7 @@ bool TrainShown(const QImage& shown, const QImage& empty, const Span& train) {
 }
 
 TEST_P(RoadFlipPages, AStepWithNothingMovedPaintsNothingAndTheTrainLeavesNoTrace) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteSolidBmp("scene.bmp", 800, 200, kScene);
     road::WriteFile("slow.ttt", road::DemoHead(5) + "$BACKGROUND #A6CAEA\n$SCENE BG=(" +
                                     road::PictureName(road::Folder() + "scene.bmp") +

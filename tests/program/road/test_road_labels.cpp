@@ -14,7 +14,7 @@
 namespace {
 
 TEST(RoadLabels, TheLabelsRowRoundsHalvesToEven) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::map<std::string, int32_t> rows = {{"1.5", 2}, {"2.5", 2}, {"3.5", 4}, {"4.5", 4}, {"3.49", 3}};
     std::string script = road::DemoHead(5);
     for (const auto& [txy, row] : rows) script += "M=SIMPLE;C=E40;V=8;D=R;TX=Label;TXY=" + txy + "\n";
@@ -36,7 +36,7 @@ TEST(RoadLabels, TheLabelsRowRoundsHalvesToEven) {
 }
 
 TEST(RoadLabels, ASpaceIsAsWideAsASpace) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::vector<std::string> texts = {"Regional train", "Railcars splitting", "l t"};
     std::string script = road::DemoHead(5);
     for (const std::string& text : texts) script += "M=SIMPLE;C=E40;V=8;D=R;TX=" + text + "\n";

@@ -43,7 +43,7 @@ struct FirstTrain {
 };
 
 TEST(RoadLayers, RangeEndsAreNamedPositionsOffsetsAndPercentagesOfTheWayTheTrainRuns) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string red = road::PictureName(road::WriteSolidBmp("red.bmp", 20, 30, kRed));
     const std::string blue = road::PictureName(road::WriteSolidBmp("blue.bmp", 16, 30, kBlue));
     // "10=A" centres the red strip at 10 % and names that place A; the blue range runs from
@@ -104,7 +104,7 @@ const PointCase kPointCases[] = {
 class RoadWaypoints : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(RoadWaypoints, RunTheirActionsWhereTheTrainPasses) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     // Falling snow starts where the train's front passes 50 % of its line.
     road::WriteFile("points.ttt", road::DemoHead(5) + GetParam().script);
     int before = 0, after = 0;
@@ -159,7 +159,7 @@ const ForegroundCase kForegroundCases[] = {
 class RoadForeground : public ::testing::TestWithParam<ForegroundCase> {};
 
 TEST_P(RoadForeground, StandsInFrontOfTheTrainInsideTheVehicleBand) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const ForegroundCase& c = GetParam();
     // 70 rows from the rail line up, centred on the middle of the line.
     const std::string mast = road::PictureName(road::WriteSolidBmp("mast.bmp", 20, 70, kRed)) + ":50";
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Road, RoadForeground, ::testing::ValuesIn(kForegroundCa
                          [](const ::testing::TestParamInfo<ForegroundCase>& i) { return std::string(i.param.name); });
 
 TEST(RoadLayers, ALampInsideABackgroundStripFlashesOnceTheLineTurnsItOn) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string red = road::PictureName(road::WriteSolidBmp("red.bmp", 40, 30, kRed));
     road::WriteFile("lamp.ttt", road::DemoHead(5) + "M=SIMPLE;C=E40;V=3;D=L;TB=ON;BG=(" + red +
                                     "[FL:X=10;Y=10;W=6;H=6;C=#FFFF00;T=10]:50)\n");
@@ -244,7 +244,7 @@ const BesideCase kBesideCases[] = {
 class RoadPictureBesideItsScript : public ::testing::TestWithParam<BesideCase> {};
 
 TEST_P(RoadPictureBesideItsScript, IsFound) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const BesideCase& c = GetParam();
     std::filesystem::create_directories(road::Folder() + c.folder);
     road::WriteSolidBmp(std::string(c.folder) + "Beside.bmp", 40, 30, kRed);
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Road, RoadPictureBesideItsScript, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<BesideCase>& i) { return std::string(i.param.name); });
 
 TEST(RoadLayers, AWireOutsideItsLimitsIsLoggedWithItsScriptLine) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     // Line 4 asks for a wire 25 pixels high, below the lowest one.
     road::WriteFile("wire.ttt", road::DemoHead(5) + "; a wire too low\nM=SIMPLE;C=E40;V=8;W=RL25\n");
     const road::Run run = road::RunScript("wire.ttt", 60);

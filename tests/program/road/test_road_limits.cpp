@@ -23,7 +23,7 @@ long PeakResidentMegabytes() {
 }
 
 TEST(RoadLimits, APictureThatClaimsFourGigabytesIsRefusedByNameAndTheRestRuns) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string stock = road::WriteDemoStockWith("bomb.stk", "BOMB;RE *YOV;G;;bomb.gif\n");
     const std::string bomb = road::WriteFile("bomb.gif", kClaimsFourGigabytes);
     const std::string background = road::WriteFile("background.gif", kClaimsFourGigabytes);
@@ -48,7 +48,7 @@ TEST(RoadLimits, APictureThatClaimsFourGigabytesIsRefusedByNameAndTheRestRuns) {
 }
 
 TEST(RoadLimits, TwoThousandPathsRunWhatFitsTheTrainTableAndSayWhichAreLeftOut) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     std::string script = road::DemoHead(5) + "$SCENE\n";
     for (int i = 0; i < 2000; ++i)
         script += "$PATH Y=" + std::to_string(60 + i % 200) + ";D=R\nM=SIMPLE;C=E40;V=20\n$ENDPATH\n";

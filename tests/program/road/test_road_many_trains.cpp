@@ -37,7 +37,7 @@ std::string sixtyFourPaths() {
 }
 
 TEST_P(RoadManyTrains, SixtyFourTrainsRunTogetherWithNothingInTheLog) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("many.ttt", sixtyFourPaths());
     road::RunOptions options;
     options.settings = {{u"DrawAlgW", GetParam().drawAlg}, {u"SpeedW", u"5"}};

@@ -88,7 +88,7 @@ bool Shows(int32_t train) {
 class RoadRestartPause : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RoadRestartPause, TheBandStaysEmptyForTheRestartDelayAfterEveryRun) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("pause.ttt", road::DemoHead(3) + Script(GetParam()));
     std::vector<int> pauses;  // frames without a picture in the band between two runs
     int lastShown = 0;

@@ -35,7 +35,7 @@ bool clearOf(int32_t train, int32_t x) {
 }
 
 TEST(RoadScenes, APathThatEndsLeavesTheOtherPathsOfItsSceneOnTheScreen) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string blue = road::PictureName(road::WriteSolidBmp("blue.bmp", 50, 20, kBlue));
     // The upper path runs one train and ends; the lower one runs on over a blue strip.
     road::WriteFile("paths.ttt", road::DemoHead(5) +
@@ -83,7 +83,7 @@ TEST(RoadScenes, APathThatEndsLeavesTheOtherPathsOfItsSceneOnTheScreen) {
 }
 
 TEST(RoadScenes, ASceneEndsWithItsLastPathAndStartsAgain) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     // The upper path runs one train, the lower one two; then the scene ends and its section
     // starts it again.
     road::WriteFile("again.ttt", road::DemoHead(5) +
@@ -139,7 +139,7 @@ const MissingCase kMissingCases[] = {
 class RoadMissingLayerPicture : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(RoadMissingLayerPicture, IsLoggedOnceWithItsLineAndTheSceneRunsWithoutIt) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const MissingCase& c = GetParam();
     std::string script = c.script;
     const std::string missing = road::PictureName(road::Folder() + "nosuchmast.gif") + ":50";
@@ -172,7 +172,7 @@ namespace {
 // a scene, are left out and named once with their lines, and the scene's paths run. As an
 // error ("Not $P under $C") they reached the main loop, and the scene never ran.
 TEST(RoadScenes, ItemsOfASceneThatAreNoPathsAreLeftOutByLineAndThePathsRun) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string file =
         road::WriteFile("scene.ttt", road::DemoHead(5) +
                                          "$SCENE\n"

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(RoadScriptRead, TheShowsFontSetsTheLayerBelowTheLabelsAndTheScriptItsSpeedAndVersion) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("read.ttt", road::DemoHead(5) + "$VERSION 7\n$SPEED 40\nM=SIMPLE;C=E40;V=8;D=R\n");
     const road::Run run = road::RunScript("read.ttt", 5);
     EXPECT_EQ(run.frames, 5);

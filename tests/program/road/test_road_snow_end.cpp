@@ -38,7 +38,7 @@ const EndCase kEndCases[] = {
 class RoadSnowEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(RoadSnowEnd, TheBandTurnsOverOnceThenTheSnowIsOffAtOnce) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const EndCase& c = GetParam();
     // The train stops at 30 % of its line, its snow falling over the whole line, and ends it.
     road::WriteFile("snowend.ttt", road::DemoHead(5) + c.head +

@@ -37,7 +37,7 @@ const StartCase kCases[] = {
 class RoadStartErrors : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(RoadStartErrors, NameTheScriptLine) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string head = road::DemoHead(5) + "$SKIPERR yes\n";
     road::WriteFile("starts.ttt", head + GetParam().script);
     const std::string line =

@@ -31,7 +31,7 @@ const yov::TrainPicture* ShownPicture() {
 }
 
 TEST(RoadStillRests, ThePauseBetweenRunsKeepsItsTimeWithMostOfItsStepsSlept) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     // Two railcars in turn on one path: 3 s of restart delay after each run.
     road::WriteFile("rests.ttt", road::DemoHead(3) +
                                      "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=80;D=R;C=RAILCAR\n"
@@ -69,7 +69,7 @@ TEST(RoadStillRests, ThePauseBetweenRunsKeepsItsTimeWithMostOfItsStepsSlept) {
 }
 
 TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile(
         "creep.ttt",
         road::DemoHead(3) + "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=R;C=E40,COACH_A\n$ENDPATH\n$ENDSCENE\n");

@@ -35,7 +35,7 @@ std::string PlaceOf(int32_t train) {
 }
 
 TEST(RoadTempBackground, ItsPicturesStandInFrontOfTheBackgroundUntilTheTrainHasPassed) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string tg = "TG=(" + road::PictureName(road::WriteSolidBmp("blue.bmp", 40, 30, kBlue)) + ":50)";
     road::WriteFile("tg.ttt", road::DemoHead(5) + "M=SIMPLE;C=E40;V=8;D=R;" + tg +
                                   "\n$SCENE\n"
@@ -71,7 +71,7 @@ TEST(RoadTempBackground, ItsPicturesStandInFrontOfTheBackgroundUntilTheTrainHasP
 }
 
 TEST(RoadTempBackground, LyingSnowGrowsRowByRowOnALineAndOnAPath) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string xg = "XG=(" + road::PictureName(road::WriteSolidBmp("white.bmp", 40, 30, kWhite)) + ":90)";
     const std::string grow = "TB=[GROW:F=0;TO=30;T=1]";
     road::WriteFile("grow.ttt", road::DemoHead(5) + "M=SIMPLE;C=E40;V=6;D=R;" + xg + ";" + grow +
@@ -110,7 +110,7 @@ TEST(RoadTempBackground, LyingSnowGrowsRowByRowOnALineAndOnAPath) {
 }
 
 TEST(RoadTempBackground, LyingSnowStartingOverItsPicturesKeepsThemOnTheScreen) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string tg = "TG=(" + road::PictureName(road::WriteSolidBmp("blue.bmp", 40, 30, kBlue)) + ":50)";
     // The snow rises slowly from the rail, or from 10 rows up, as the line starts.
     const std::string fromRail = "TB=[GROW:F=0;TO=30;T=20]";

@@ -17,7 +17,7 @@ struct Idle {
 };
 
 TEST(Road, EveryBufferATrainWithDoorsTookGoesBackWhenItLeaves) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("doors.ttt", road::DemoHead(7) +
                                      "$BACKGROUND #A6CAEA\n"
                                      "$DEFINE REGIO=E40,COACH_A,COACH_B,COACH_A2\n%DEF(DOORS=OPEN,W,5,CLOSE,W,1)\n"

@@ -21,7 +21,7 @@
 namespace {
 
 TEST(RoadVehicles, AMacroEntryOfOneVehicleNamesItInCaptionsAndLabels) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const std::string stock = road::WriteDemoStockWith("macros.stk",
                                                        "LOCO2;RE *YOV;M;E40\n"
                                                        "PAIR2;RE *YOV;M;E40,WAGON_BOX\n");
@@ -57,7 +57,7 @@ TEST(RoadVehicles, AMacroEntryOfOneVehicleNamesItInCaptionsAndLabels) {
 }
 
 TEST(RoadVehicles, DirectionItemsFollowTheWayTheTrainRuns) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     // A wagon with a green patch for a left-facing picture and a magenta one for a right-facing.
     const std::string stock = road::WriteDemoStockWith(
         "facing.stk", "FACING;N  *YOV;G;;wagon_box.gif;[<B:4,4,10,10,#00FF00][>B:4,4,10,10,#FF00FF]\n");
@@ -95,7 +95,7 @@ TEST(RoadVehicles, DirectionItemsFollowTheWayTheTrainRuns) {
 }
 
 TEST(RoadVehicles, ACompositionThePatternEngineCannotReadIsLoggedWithItsText) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     road::WriteFile("broken.ttt", road::DemoHead(5) + "M=SIMPLE;C=$NOPE(E40);V=8\n");
     const road::Run run = road::RunScript("broken.ttt", 30);
     EXPECT_GT(road::CountLogLines(run.log, "Error 12427: $Command not found in $NOPE(E40)"), 0) << run.log;
@@ -123,7 +123,7 @@ const EngineErrorCase kEngineErrorCases[] = {
 class RoadEngineErrors : public ::testing::TestWithParam<EngineErrorCase> {};
 
 TEST_P(RoadEngineErrors, AreLoggedWithTheirNumberAndText) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const EngineErrorCase& c = GetParam();
     const std::string stock = road::WriteDemoStockWith("errors.stk", c.stockEntry);
     road::WriteFile("errors.ttt", road::ScriptHead(5, stock) + c.line + "\n");
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Road, RoadEngineErrors, ::testing::ValuesIn(kEngineErro
                          [](const ::testing::TestParamInfo<EngineErrorCase>& i) { return std::string(i.param.name); });
 
 TEST(RoadVehicles, CoupledUnitsKeepEachOtherPastThe255thPicture) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     // Two railcars meet on the line, couple and leave together.
     road::WriteFile("unit.ttt", road::DemoHead(5) + "M=UNIT;C1=RAILCAR;C2=RAILCAR;P=30;T1=1;T2=1;V=6;D=R\n");
     int coupled = 0;

@@ -43,7 +43,7 @@ constexpr int kFrames = 3000;  // 60 s
 class RoadWaitTexts : public ::testing::TestWithParam<std::tuple<BadWait, Block, std::string>> {};
 
 TEST_P(RoadWaitTexts, AreLoggedWithTheirLineAndTheTrainGoesOn) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const auto& [bad, block, label] = GetParam();
     const std::string stop = std::string("M=STOP;C=COACH_A;P=50;V=30;D=R") + label + ";T=" + bad.wait;
     const std::string head = road::DemoHead(5) + "$SKIPERR yes\n" + block.head;

@@ -70,7 +70,7 @@ constexpr int kLateFrame = 2000;
 class RoadSectionLines : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RoadSectionLines, TheSectionLaysOutItsLinesAndStartsTheirTrains) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const Case& c = GetParam();
     road::WriteFile("lines.ttt", road::DemoHead(9) + c.script);
     std::map<int32_t, std::set<std::string>> seen;

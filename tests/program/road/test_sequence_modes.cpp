@@ -84,7 +84,7 @@ bool EachOncePerCycle(const std::string& picked) {
 class RoadSequenceModes : public ::testing::TestWithParam<std::tuple<Block, Setting>> {};
 
 TEST_P(RoadSequenceModes, DefaultFollowsTheRandomSetting) {
-    if (road::RunInChild()) return;
+    const road::Scratch scratch;
     const auto& [block, setting] = GetParam();
     const std::string picked = RunPicks(block, setting);
     ASSERT_GE(picked.size(), 10u) << picked;
