@@ -356,18 +356,6 @@ constexpr int32_t kLongestCreepRestMs = 100;
 // Short runs of changes in a row before a rest follows a change at once.
 constexpr int32_t kShortRunsToRestAtOnce = 2;
 
-// The main loop's account of the changes it saw, on the program's millisecond clock.
-struct ChangeWatch {
-    int32_t stillSteps = 0;  // steps since the last that changed the frame
-    int32_t runSteps = 0;    // steps in a row that changed it
-    int32_t shortRuns = 0;   // runs in a row no longer than the pages take to catch up
-    int32_t previousIntervalMs = 0;
-    int32_t lastChangeMs = -1;  // when the last run of changed steps began
-    int32_t intervalMs = 0;     // between the last two such beginnings, 0 unknown
-    uint64_t drawn = 0;         // the compositor's drawn count after the last step
-};
-ChangeWatch g_watch;
-
 enum class Stillness { Changing, Creeping, Still };
 
 int32_t PixelMs();
@@ -376,7 +364,7 @@ int32_t PixelMs();
 // frame every step.
 Stillness SceneStillness(int32_t nowMs) {
     const ShowState& ss = showState();
-    ChangeWatch& w = g_watch;
+    ChangeWatch& w = *program().show->changeWatch;
     // A step of several passes keeps the change flags of its last pass only: what was drawn
     // is counted instead.
     const uint64_t drawn = displayState().Frame.drawnCount;
@@ -460,7 +448,7 @@ int32_t PixelMs() {
 // than a pixel's time made the train jump by several.
 int32_t CreepRestMs(int32_t nowMs) {
     const ShowState& ss = showState();
-    const ChangeWatch& w = g_watch;
+    const ChangeWatch& w = *program().show->changeWatch;
     const int32_t step = std::max(1, roundMs(ss.MeanStepMs));
     const int32_t pixelMs = PixelMs();
     const int32_t interval = pixelMs > 0 ? pixelMs : w.intervalMs;
@@ -501,7 +489,7 @@ bool RestWhileStill() {
     if (stillness == Stillness::Creeping) ss.StepClock += sleptMs;
     // The rest stood for steps that changed nothing: a change right after it begins a run of
     // its own, not the run of the change before it.
-    ++g_watch.stillSteps;
+    ++program().show->changeWatch->stillSteps;
     ss.UnyieldedMs = 0;
     return true;
 }

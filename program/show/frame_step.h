@@ -62,6 +62,18 @@ using ScopedFrameStepper = ScopedInstall<FrameStepper>;
 
 void CheckStep(int32_t callSite);
 
+// The main loop's account of the changes it saw, on the program's millisecond clock: a
+// program's own (its show part), so a show starts with none seen.
+struct ChangeWatch {
+    int32_t stillSteps = 0;  // steps since the last that changed the frame
+    int32_t runSteps = 0;    // steps in a row that changed it
+    int32_t shortRuns = 0;   // runs in a row no longer than the pages take to catch up
+    int32_t previousIntervalMs = 0;
+    int32_t lastChangeMs = -1;  // when the last run of changed steps began
+    int32_t intervalMs = 0;     // between the last two such beginnings, 0 unknown
+    uint64_t drawn = 0;         // the compositor's drawn count after the last step
+};
+
 // Between two full steps of the main loop with nothing due, after steps that changed nothing
 // (no single-step mode, no part animation, snow, effect layer, wipe, repaint or display
 // request): a scene where nothing moves sleeps up to shortly before its next scene tick, a

@@ -11,6 +11,7 @@ namespace yov {
 ShowPart::ShowPart() {
     panel = std::make_unique<PanelState>();
     input = std::make_unique<ShowInputState>();
+    changeWatch = std::make_unique<ChangeWatch>();
 }
 ShowPart::~ShowPart() = default;
 

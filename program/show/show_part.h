@@ -1,4 +1,4 @@
-// What show keeps in the program object (program/core/state/program.h): the show panel's state, the show's input, its run steps, its frame movers and its frame stepper, the show's answers to the script reader and the show window's calls, and the show's notes logged once a run.
+// What show keeps in the program object (program/core/state/program.h): the show panel's state, the show's input, its run steps, its frame movers and its frame stepper, the show's answers to the script reader and the show window's calls, and the changes the main loop saw, the show's notes logged once a run.
 #pragma once
 
 #include "program/core/state/program.h"
@@ -13,6 +13,7 @@ class FrameMovers;
 class FrameStepper;
 class ScriptShowCalls;
 class ShowWindowCalls;
+struct ChangeWatch;
 
 struct ShowPart {
     ShowPart();
@@ -28,6 +29,7 @@ struct ShowPart {
     Seam<FrameStepper> stepper;
     std::unique_ptr<ScriptShowCalls> scriptCalls;
     ShowWindowCalls* windowCalls = nullptr;
+    std::unique_ptr<ChangeWatch> changeWatch;
     bool noBandLogged = false;
     bool noItemFitsLogged = false;
 };

@@ -26,6 +26,7 @@
 #include "program/scene/picture_slot.h"
 #include "program/scene/vehicle_picture.h"
 #include "program/trains/area_templates.h"
+#include "program/trains/trains_part.h"
 
 namespace yov {
 
@@ -88,8 +89,9 @@ std::string JpegPath(const std::u16string& name) {
 // as an unreadable picture does; the log says so once for each such file, not for every
 // train that names it.
 void SayNotAFile(const std::u16string& name, const std::string& path) {
-    static std::set<std::string> said;
-    if (path.empty() || plat::fileKindOf(path) != plat::FileKind::NotRegular || !said.insert(path).second) return;
+    if (path.empty() || plat::fileKindOf(path) != plat::FileKind::NotRegular ||
+        !program().trains->notAFileSaid.insert(path).second)
+        return;
     WriteErrorLog(u"Picture file " + name + u" (" + plat::utf8ToUtf16(path) +
                   u") is not a regular file: nothing drawn");
 }

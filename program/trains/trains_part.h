@@ -1,6 +1,9 @@
 // What trains keeps in the program object (program/core/state/program.h): the train being started, the line readers, the train pictures and their build, the clip span, the area templates, the builders of a train's units and the sources of its pictures, and the show's run queue, train table and section table, and the trains' notes logged once a run.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "program/core/state/program.h"
 
 namespace yov {
@@ -35,6 +38,7 @@ struct TrainsPart {
     Seam<TrainTable> trains;
     Seam<SectTableState> sections;
     bool vehicleCutLogged = false;
+    std::set<std::string> notAFileSaid;  // picture files logged as no regular file
 };
 
 }  // namespace yov
