@@ -479,8 +479,8 @@ bool RestWhileStill() {
     const int32_t waited =
         roundMs(static_cast<double>(elapsed31(counterNow(), before)) * programState().machine.MsPerCounterTick);
     if (ms > waited) clock.sleep(ms - waited);
-    clock.pumpEvents();
-    ss.StepState &= static_cast<uint8_t>(~step_state::kYielding);
+    // The time slept is counted before the events are taken: a step one of them runs counts
+    // its own time, which the rest must not count again.
     const int32_t slept = elapsed31(counterNow(), before);
     const int32_t sleptMs = roundMs(static_cast<double>(slept) * programState().machine.MsPerCounterTick);
     // The sleep is no step of its own: the next step's time is measured without it.
@@ -490,6 +490,8 @@ bool RestWhileStill() {
     // The rest stood for steps that changed nothing: a change right after it begins a run of
     // its own, not the run of the change before it.
     ++program().show->changeWatch->stillSteps;
+    clock.pumpEvents();
+    ss.StepState &= static_cast<uint8_t>(~step_state::kYielding);
     ss.UnyieldedMs = 0;
     return true;
 }
