@@ -292,12 +292,19 @@ def empty_keywords():
     return text(lines), demo_stock(), {}, "every keyword alone and with a blank, every parameter empty"
 
 
-def stock_10000():
-    stock = demo_stock().replace(b"$STOCKCNT 15", b"$STOCKCNT 10015")
-    extra = b"".join(b"V%05d;RE *YOV;G;;e40.gif;[ET:PANTO,21,0]\r\n" % i for i in range(10000))
+def stock_with_more(count, digits):
+    """The demo stock with `count` more vehicles named V and `digits` digits, two of them in a train."""
+    stock = demo_stock().replace(b"$STOCKCNT 15", b"$STOCKCNT %d" % (count + 15))
+    name = b"V%%0%dd" % digits
+    extra = b"".join(name % i + b";RE *YOV;G;;e40.gif;[ET:PANTO,21,0]\r\n" for i in range(count))
     stock = stock.replace(b"$ENDSTOCK", extra + b"$ENDSTOCK", 1)
-    script = demo_script().replace(b"M=SIMPLE;C=E40,6*WAGON", b"M=SIMPLE;C=V09999,V00001,6*WAGON")
-    return script, stock, {}, "the demo stock with 10,000 more vehicles, two of them in a train"
+    train = b"M=SIMPLE;C=" + name % (count - 1) + b"," + name % 1 + b",6*WAGON"
+    script = demo_script().replace(b"M=SIMPLE;C=E40,6*WAGON", train)
+    return script, stock, {}, "the demo stock with %s more vehicles, two of them in a train" % f"{count:,}"
+
+
+def stock_10000():
+    return stock_with_more(10000, 5)
 
 
 # --- Damaged files and files that are no files.
@@ -408,11 +415,7 @@ def recent_10000():
 
 
 def stock_100000():
-    stock = demo_stock().replace(b"$STOCKCNT 15", b"$STOCKCNT 100015")
-    extra = b"".join(b"V%06d;RE *YOV;G;;e40.gif;[ET:PANTO,21,0]\r\n" % i for i in range(100000))
-    stock = stock.replace(b"$ENDSTOCK", extra + b"$ENDSTOCK", 1)
-    script = demo_script().replace(b"M=SIMPLE;C=E40,6*WAGON", b"M=SIMPLE;C=V099999,V000001,6*WAGON")
-    return script, stock, {}, "the demo stock with 100,000 more vehicles, two of them in a train"
+    return stock_with_more(100000, 6)
 
 
 def macro_walk():
