@@ -1,5 +1,5 @@
-// The pool of picture parts: the parts of every composed picture (a train, a vehicle with
-// its doors and pantographs), with their free list and allocation stack. The pools' procedures
+// The pool of the pieces of every composed picture (a train, a vehicle with its doors and
+// pantographs), with their free list and allocation stack. The pools' procedures
 // are program/core/pictures/anim_pools.h.
 #pragma once
 

@@ -2,10 +2,10 @@
 // one before anything reads the program's state and it lives until `main` returns; a test
 // makes a fresh one, so it starts where the program starts and leaves nothing behind.
 //
-// Each folder of the program that keeps state gives one part (`<folder>_part.h`), which the
-// Program holds by pointer: this header names the parts without seeing them, so the state
-// below knows nothing of the layers above. The Program is made and ended in
-// program/program.cpp, the one file that sees every part.
+// Each folder of the program that keeps state gives one record of its own (`<folder>_part.h`),
+// which the Program holds by pointer: this header names those records without seeing them, so
+// the state below knows nothing of the layers above. The Program is made and ended in
+// program/program.cpp, the one file that sees every folder's record.
 //
 // Code reaches the Program in force through `program()`; the accessors of the records
 // (programState(), showParts(), ...) are views onto it. Main thread only.
@@ -51,8 +51,8 @@ class Program {
     } inForce_;
 
 public:
-    // Makes its records and parts, lowest layer first; a part may read the parts below its own
-    // while it is made.
+    // Makes its records, lowest layer first; a folder's record may read those of the layers
+    // below while it is made.
     Program();
     // Ends its parts, highest layer first.
     ~Program();
@@ -69,7 +69,7 @@ public:
     std::unique_ptr<CoreState> core;
     std::unique_ptr<WindowSystem> windowSystem;
 
-    // The parts of the layers above, in their order.
+    // The records of the layers above, in their order.
     std::unique_ptr<TextsPart> texts;
     std::unique_ptr<WindowsPart> windows;
     std::unique_ptr<PicturesPart> pictures;
