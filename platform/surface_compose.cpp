@@ -27,6 +27,9 @@ const std::uint8_t* SourceAt(const ComposePiece& p, int x, int y) {
     return p.source + static_cast<std::ptrdiff_t>(y - p.y) * p.stride + static_cast<std::ptrdiff_t>(x - p.x) * 4;
 }
 
+// The bits 0 .. n - 1 (every bit from 32 on).
+constexpr std::uint32_t Below(int n) { return n >= 32 ? ~0u : (1u << n) - 1; }
+
 // The row loops at one vector width (Bytes 16 or 32); each leaves what the wider vectors did
 // not reach to the 16-byte loops and the last pixels to plain code, so that the 16-byte level,
 // the reference, and the 32-byte one write the same pixels.
@@ -70,11 +73,13 @@ struct ComposeRows {
     // One keyed piece over base (a row, or null for the fill): the piece where its pixel is
     // not the key. What lies under a vector of pixels that all show is not read: most of a
     // vehicle is.
-    [[gnu::always_inline]] static void Keyed1(std::uint8_t* d, int n, const std::uint8_t* top, std::uint32_t key,
+    // Returns whether anything under the piece was read.
+    [[gnu::always_inline]] static bool Keyed1(std::uint8_t* d, int n, const std::uint8_t* top, std::uint32_t key,
                                               const std::uint8_t* base, std::uint32_t fill) {
         const U mask = V::Splat(kColour);
         const U keys = V::Splat(key);
         const U fills = V::Splat(fill);
+        bool under = false;
         const auto one = [&](std::ptrdiff_t at) {
             const U s = V::Load(top + at) & mask;
             const U hidden = (U)(s == keys);
@@ -82,8 +87,9 @@ struct ComposeRows {
                 V::Store(d + at, s);
                 return;
             }
-            const U under = base != nullptr ? V::Load(base + at) & mask : fills;
-            V::Store(d + at, (s & ~hidden) | (under & hidden));
+            under = true;
+            const U below = base != nullptr ? V::Load(base + at) & mask : fills;
+            V::Store(d + at, (s & ~hidden) | (below & hidden));
         };
         int i = 0;
         for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
@@ -93,44 +99,51 @@ struct ComposeRows {
         for (; i + kLanes <= n; i += kLanes) one(static_cast<std::ptrdiff_t>(i) * 4);
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
         if constexpr (Bytes > 16) {
-            Narrower::Keyed1(d + at, n - i, top + at, key, base != nullptr ? base + at : nullptr, fill);
+            under |= Narrower::Keyed1(d + at, n - i, top + at, key, base != nullptr ? base + at : nullptr, fill);
         } else {
             for (; i < n; ++i) {
                 const std::ptrdiff_t p = static_cast<std::ptrdiff_t>(i) * 4;
                 const std::uint32_t s = Load1(top + p) & kColour;
+                under |= s == key;
                 const std::uint32_t v = s != key ? s : base != nullptr ? Load1(base + p) & kColour : fill;
                 std::memcpy(d + p, &v, 4);
             }
         }
+        return under;
     }
 
     // The keyed pieces' rows (topmost first, from pixel `from` on) over base (a row, or null
     // for the fill): each vector of pixels takes the topmost piece that shows there; the pieces
-    // below a vector whose pixels have all found theirs are not read, nor is base.
-    [[gnu::always_inline]] static void Keyed(std::uint8_t* d, int from, int n, const std::uint8_t* const* rows,
-                                             const std::uint32_t* keys, int count, const std::uint8_t* base,
-                                             std::uint32_t fill) {
+    // below a vector whose pixels have all found theirs are not read, nor is base. Returns the
+    // depths read below the top piece: bit j - 1 for piece j, bit count - 1 for base.
+    [[gnu::always_inline]] static std::uint32_t Keyed(std::uint8_t* d, int from, int n, const std::uint8_t* const* rows,
+                                                      const std::uint32_t* keys, int count, const std::uint8_t* base,
+                                                      std::uint32_t fill) {
         const U mask = V::Splat(kColour);
         const U fills = V::Splat(fill);
+        std::uint32_t read = 0;
         int i = from;
         for (; i + kLanes <= n; i += kLanes) {
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
             U out = V::Load(rows[0] + at) & mask;
             U open = (U)(out == V::Splat(keys[0]));  // lanes still looking for their piece
-            for (int j = 1; j < count && lanes::Any(open); ++j) {
+            int j = 1;
+            for (; j < count && lanes::Any(open); ++j) {
                 const U s = V::Load(rows[j] + at) & mask;
                 const U shows = (U)(s != V::Splat(keys[j])) & open;
                 out = (out & ~shows) | (s & shows);
                 open &= ~shows;
             }
+            read |= Below(j - 1);
             if (lanes::Any(open)) {
+                read |= Below(count) & ~Below(count - 1);
                 const U under = base != nullptr ? V::Load(base + at) & mask : fills;
                 out = (out & ~open) | (under & open);
             }
             V::Store(d + at, out);
         }
         if constexpr (Bytes > 16) {
-            Narrower::Keyed(d, i, n, rows, keys, count, base, fill);
+            read |= Narrower::Keyed(d, i, n, rows, keys, count, base, fill);
         } else {
             for (; i < n; ++i) {
                 const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * 4;
@@ -140,10 +153,12 @@ struct ComposeRows {
                     v = Load1(rows[j] + at) & kColour;
                     if (v != keys[j]) break;
                 }
+                read |= Below(j);
                 if (j == count) v = base != nullptr ? Load1(base + at) & kColour : fill;
                 std::memcpy(d + at, &v, 4);
             }
         }
+        return read;
     }
 };
 
@@ -159,46 +174,77 @@ constexpr int kAhead = 2;
 
 // The rows y0 .. y1 - 1 of a band, cut into its cells: row after row, each row through every
 // cell, as a copy of the rectangle would go, so that the destination and the scene's picture
-// under it are read along their rows. Each cell's sources a few rows on are asked for ahead: a
-// piece's rows are short, too short for the processor to see the stream by itself.
+// under it are read along their rows. A piece's rows are too short for the processor to see
+// the stream by itself, so each cell's rows are asked for a few rows ahead: the destination's
+// for writing, which spares the wait for each line at the store, and of the sources only
+// those that the cell's last row read. Most of a stack of vehicles is hidden by its top: asking
+// for every piece under it fetched from memory about twice what the composition reads.
 template <int Bytes>
 [[gnu::always_inline]] inline void ComposeBandAt(const PixelRows& dst, int y0, int y1, std::uint32_t fill,
                                                  const ComposePiece* pieces, ComposeWork& s) {
     using Rows = ComposeRows<Bytes>;
     const int rows = y1 - y0;
+    // Each cell's source rows (its keyed pieces', then its base's), moved down a row at a time.
+    s.rows.resize(s.stack.size());
+    s.strides.resize(s.stack.size());
+    for (const ComposeCell& c : s.cells) {
+        const int sources = c.count + (c.base >= 0 ? 1 : 0);
+        for (int j = 0; j < sources; ++j) {
+            const auto e = static_cast<std::size_t>(c.first + j);
+            const ComposePiece& p = pieces[s.stack[e]];
+            s.rows[e] = SourceAt(p, c.x0, y0);
+            s.strides[e] = p.stride;
+        }
+    }
+    // What each cell's last row read below its top piece (bit j - 1 for piece j, bit count - 1
+    // for the base, as Keyed gives them); at first, everything.
+    s.below.assign(s.cells.size(), ~0u);
+    // Asks for cell k's row `row`, `on` rows below the sources' current one.
+    const auto ask = [&](int row, int on, std::size_t k) {
+        const ComposeCell& c = s.cells[k];
+        const int n = c.x1 - c.x0;
+        std::uint8_t* const d =
+            dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride + static_cast<std::ptrdiff_t>(c.x0) * 4;
+        for (std::uint8_t* q = d; q < d + n * 4; q += 64) __builtin_prefetch(q, 1);
+        __builtin_prefetch(d + n * 4 - 1, 1);
+        const int sources = c.count + (c.base >= 0 ? 1 : 0);
+        const std::uint32_t below = s.below[k];
+        for (int j = 0; j < sources; ++j) {
+            if (j > 0 && (below & (1u << std::min(j - 1, 31))) == 0) continue;
+            const auto e = static_cast<std::size_t>(c.first + j);
+            Prefetch(s.rows[e] + on * s.strides[e], n);
+        }
+    };
+    for (int r = 0; r < std::min(rows, kAhead); ++r) {
+        for (std::size_t k = 0; k < s.cells.size(); ++k) ask(y0 + r, r, k);
+    }
     for (int r = 0; r < rows; ++r) {
-        const int row = y0 + r;
         const bool ahead = r + kAhead < rows;
-        std::uint8_t* const line = dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride;
-        for (const ComposeCell& c : s.cells) {
+        std::uint8_t* const line = dst.top + static_cast<std::ptrdiff_t>(y0 + r) * dst.stride;
+        for (std::size_t k = 0; k < s.cells.size(); ++k) {
+            const ComposeCell& c = s.cells[k];
+            if (ahead) ask(y0 + r + kAhead, kAhead, k);
             const int n = c.x1 - c.x0;
             std::uint8_t* const d = line + static_cast<std::ptrdiff_t>(c.x0) * 4;
-            const ComposePiece* under = c.base >= 0 ? &pieces[c.base] : nullptr;
-            const std::uint8_t* const base = under != nullptr ? SourceAt(*under, c.x0, row) : nullptr;
+            const std::uint8_t** const sources = s.rows.data() + c.first;
+            const std::uint8_t* const base = c.base >= 0 ? sources[c.count] : nullptr;
             if (c.count == 0) {
                 if (base != nullptr) {
-                    if (ahead) Prefetch(base + kAhead * under->stride, n);
                     Rows::Copy(d, base, n);
                 } else {
                     Rows::Fill(d, n, fill);
                 }
-                continue;
-            }
-            const std::uint32_t* const keys = s.keys.data() + c.first;
-            s.rows.resize(static_cast<std::size_t>(c.count));
-            for (int j = 0; j < c.count; ++j) {
-                const ComposePiece& p = pieces[s.stack[static_cast<std::size_t>(c.first + j)]];
-                s.rows[static_cast<std::size_t>(j)] = SourceAt(p, c.x0, row);
-                if (ahead) Prefetch(s.rows[static_cast<std::size_t>(j)] + kAhead * p.stride, n);
-            }
-            // The picture under the pieces is read wherever a vector of them does not show
-            // whole, which a vehicle's outline makes most rows: it is asked for too.
-            if (ahead && base != nullptr) Prefetch(base + kAhead * under->stride, n);
-            if (c.count == 1) {
-                Rows::Keyed1(d, n, s.rows[0], keys[0], base, fill);
+            } else if (c.count == 1) {
+                s.below[k] =
+                    Rows::Keyed1(d, n, sources[0], s.keys[static_cast<std::size_t>(c.first)], base, fill) ? 1u : 0u;
             } else {
-                Rows::Keyed(d, 0, n, s.rows.data(), keys, c.count, base, fill);
+                // A stack deeper than the bits can tell is asked for whole.
+                const std::uint32_t read = Rows::Keyed(d, 0, n, sources, s.keys.data() + c.first, c.count, base, fill);
+                s.below[k] = c.count > 32 ? ~0u : read;
             }
+            const int count = c.count + (c.base >= 0 ? 1 : 0);
+            const std::ptrdiff_t* const strides = s.strides.data() + c.first;
+            for (int j = 0; j < count; ++j) sources[j] += strides[j];
         }
     }
 }
@@ -286,6 +332,10 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
                 s.keys.push_back(p.key & kColour);
             }
             c.count = static_cast<int>(s.stack.size()) - c.first;
+            if (c.base >= 0) {
+                s.stack.push_back(c.base);
+                s.keys.push_back(0);
+            }
             s.cells.push_back(c);
         }
         composeBand(dst, y0, y1, fill, pieces, s);

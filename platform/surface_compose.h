@@ -39,16 +39,19 @@ struct ComposePiece {
 struct ComposeCell {
     int x0 = 0, x1 = 0;
     int base = -1;  // piece index, -1 for the fill
-    int first = 0;  // keyed pieces: entries first .. first + count - 1 of the stack list
-    int count = 0;
+    int first = 0;  // keyed pieces: entries first .. first + count - 1 of the stack list, then
+    int count = 0;  // the base's, if any
 };
 
 // ComposeRect's work lists, kept by the caller: after the first calls nothing is allocated.
 struct ComposeWork {
     std::vector<int> ys, xs, active, stack;
     std::vector<ComposeCell> cells;
-    std::vector<const std::uint8_t*> rows;
     std::vector<std::uint32_t> keys;  // beside stack: each keyed piece's key
+    // Beside stack: the entry's source at the row being composed, and its stride.
+    std::vector<const std::uint8_t*> rows;
+    std::vector<std::ptrdiff_t> strides;
+    std::vector<std::uint32_t> below;  // beside cells: what the cell's last row read under its top
 };
 
 // Composes the rectangle (x, y, width, height), which lies inside dst, from the pieces (bottom

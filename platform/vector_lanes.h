@@ -33,11 +33,18 @@ typedef std::uint32_t Lanes8 __attribute__((vector_size(32)));
     return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
-// Whether any lane is non-zero (a comparison's result: any lane set).
+// Whether any lane of a comparison's result is set (its lanes are all ones or all zeros). The
+// composition asks it of nearly every vector: on x86 it is a byte mask (of the two halves
+// folded, for 32 bytes), where folding the lanes to one took five instructions.
+#if YOV_LANES_AVX2
+typedef char Bytes16 __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline bool Any(const Lanes4& v) { return __builtin_ia32_pmovmskb128((Bytes16)v) != 0; }
+#else
 [[gnu::always_inline]] inline bool Any(const Lanes4& v) {
     const Lanes4 h = v | __builtin_shufflevector(v, v, 2, 3, 0, 1);
     return (h[0] | h[1]) != 0;
 }
+#endif
 [[gnu::always_inline]] inline bool Any(const Lanes8& v) {
     return Any(__builtin_shufflevector(v, v, 0, 1, 2, 3) | __builtin_shufflevector(v, v, 4, 5, 6, 7));
 }
@@ -54,11 +61,14 @@ struct Vec {
         return v;
     }
     [[gnu::always_inline]] static void Store(std::uint8_t* p, const U& v) { std::memcpy(p, &v, Bytes); }
+    // The first lane shuffled to all: one broadcast, where a list of lanes was built lane by
+    // lane, each read from memory again.
     [[gnu::always_inline]] static U Splat(std::uint32_t x) {
+        const U first{x};
         if constexpr (kLanes == 4) {
-            return U{x, x, x, x};
+            return __builtin_shufflevector(first, first, 0, 0, 0, 0);
         } else {
-            return U{x, x, x, x, x, x, x, x};
+            return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
         }
     }
 };
