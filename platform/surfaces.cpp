@@ -95,7 +95,7 @@ std::int32_t ScanLineAt(std::chrono::microseconds sinceFlip, int height, int ref
     return line < height ? static_cast<std::int32_t>(line + 1) : -1;
 }
 
-SurfaceTable::SurfaceTable() : lastFlip_(std::chrono::steady_clock::now()) {}
+SurfaceTable::SurfaceTable() : lastFlip_(std::chrono::steady_clock::now()), record_(ComposeRecord::FromEnvironment()) {}
 
 SurfaceTable::~SurfaceTable() { DeleteAll(); }
 
@@ -425,6 +425,11 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
     const std::uint8_t* const dstEnd = da.topRow + da.stride * da.height;
     std::vector<ComposePiece>& pieces = composePieces_;
     pieces.clear();
+    ComposeRecord* const record = record_ && record_->Wanted() ? record_.get() : nullptr;
+    if (record != nullptr) {
+        recordSources_.clear();
+        recordOffsets_.clear();
+    }
     for (int i = 0; i < count && onePass; ++i) {
         const ComposeLayer& l = layers[i];
         const Entry* s = Find(l.source);
@@ -463,6 +468,11 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
         p.keyed = (l.flags & SURFACE_SRCCOLORKEY) != 0 && s->key != 0;
         p.key = raster::ColourToRgbValue(raster::RgbValueToColour(s->key));
         pieces.push_back(p);
+        if (record != nullptr) {
+            record->Source(l.source, sa);
+            recordSources_.push_back(l.source);
+            recordOffsets_.push_back(p.source - sa.topRow);
+        }
     }
     if (!onePass) {
         std::int32_t result = Fill(dst, x, y, width, height, fill, 0);
@@ -485,6 +495,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
         }
         return result;
     }
+    if (record != nullptr) record->Call(r.x, r.y, r.w, r.h, fill, pieces, recordSources_, recordOffsets_);
     ComposeRect(PixelRows{da.topRow, da.stride, da.width, da.height}, r.x, r.y, r.w, r.h, fill, pieces.data(),
                 static_cast<int>(pieces.size()), composeWork_);
     return DD_OK;

@@ -4,7 +4,7 @@
     python3 tools/paint_figures.py [--bins name=folder,...] [--scripts busy,paths64]
                                    [--size 1920x1080] [--settle 132] [--seconds 30] [--repeats 3]
                                    [--perf FOLDER] [--memory 1280x720,1920x1080,3840x2160] [--seed N]
-                                   [--together]
+                                   [--together] [--record FOLDER]
 
 For each script, `yov /f` of each build (by default build/release/bin; several builds are run
 one after the other, alternating, `repeats` times each) is left to settle, then measured over
@@ -25,6 +25,9 @@ Each is measured:
   unless --seed gives every script the same $RANDOMIZE;
 - beside it, the time the compositions took a composed pixel ("composing"), the figure to
   compare changes of the drawing by.
+--record writes each run's compositions of its measured interval to FOLDER
+(NAME-SCRIPT-N.record), which `build/release/bin/compose_replay RECORD` replays to time the
+composition on the show's own frames beside a floor, the same frames for every build.
 --memory runs the busy scene full screen at each size and prints yov's resident memory once
 its trains are on the scene, with the bytes a screen pixel that the sizes' differences give.
 
@@ -167,6 +170,8 @@ def main():
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--perf", default="")
     parser.add_argument("--memory", default="")
+    parser.add_argument("--record", default="", help="a folder for each run's record of its compositions "
+                        "(YOV_COMPOSE_RECORD), which build/release/bin/compose_replay times")
     parser.add_argument("--seed", type=int, default=0, help="the scripts' $RANDOMIZE (0: their own choice)")
     parser.add_argument("--together", action="store_true",
                         help="run the builds at the same time, each on a screen of its own")
@@ -175,16 +180,21 @@ def main():
     home = tempfile.mkdtemp(prefix="yov-paint-")
     folder = script_folder(home, args.seed)
     try:
-        if args.perf:
-            os.makedirs(args.perf, exist_ok=True)
+        for folder_arg in (args.perf, args.record):
+            if folder_arg:
+                os.makedirs(folder_arg, exist_ok=True)
         width, height = (int(v) for v in args.size.split("x"))
 
-        def prepare(binary, display, script):
+        def prepare(binary, display, script, record=""):
             yov = os.path.join(binary, "yov")
             env = demo_environment(tempfile.mkdtemp(dir=home), display, script=script + ".ttt", yov=yov)
             # The scripts of the scratch copy, whose paths64 lies beside the demo's.
             subprocess.run([yov, "/addcnf", os.path.join(folder, script + ".ttt")], env=env, check=True)
             set_value(env, "DrawAlgF", 4)
+            if record:
+                # The compositions of the measured interval, for bench/compose_replay.cpp.
+                env["YOV_COMPOSE_RECORD"] = record
+                env["YOV_COMPOSE_RECORD_AFTER"] = str(args.settle)
             return yov, env
 
         for script in filter(None, args.scripts.split(",")):
@@ -200,7 +210,9 @@ def main():
                     try:
                         for _ in group:
                             servers.append(start_xvfb(width, height))
-                        shows = [prepare(bins[k][1], display, script) + (xvfb.pid,)
+                        shows = [prepare(bins[k][1], display, script,
+                                         os.path.join(args.record, f"{bins[k][0]}-{script}-{n}.record")
+                                         if args.record else "") + (xvfb.pid,)
                                  for k, (xvfb, display) in zip(group, servers)]
                         runs = run_together(shows, args.settle, args.seconds, [perf_files[k] for k in group])
                     finally:

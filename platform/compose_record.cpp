@@ -1,0 +1,59 @@
+#include "platform/compose_record.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace plat {
+
+namespace {
+constexpr long kCalls = 4000;
+constexpr double kDefaultAfterSeconds = 120;
+
+void Put(std::FILE* f, std::initializer_list<std::int64_t> values) {
+    for (const std::int64_t v : values) std::fwrite(&v, sizeof v, 1, f);
+}
+}  // namespace
+
+std::unique_ptr<ComposeRecord> ComposeRecord::FromEnvironment() {
+    const char* path = std::getenv("YOV_COMPOSE_RECORD");
+    if (path == nullptr || *path == '\0') return nullptr;
+    std::FILE* f = std::fopen(path, "wbe");
+    if (f == nullptr) return nullptr;
+    const char* after = std::getenv("YOV_COMPOSE_RECORD_AFTER");
+    return std::unique_ptr<ComposeRecord>(
+        new ComposeRecord(f, after != nullptr ? std::atof(after) : kDefaultAfterSeconds));
+}
+
+ComposeRecord::ComposeRecord(std::FILE* file, double afterSeconds)
+    : file_(file),
+      from_(std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(afterSeconds))) {}
+
+ComposeRecord::~ComposeRecord() { std::fclose(file_); }
+
+bool ComposeRecord::Wanted() { return calls_ < kCalls && std::chrono::steady_clock::now() >= from_; }
+
+void ComposeRecord::Source(std::uint32_t id, const PixelAccess& pixels) {
+    if (std::find(written_.begin(), written_.end(), id) != written_.end()) return;
+    written_.push_back(id);
+    Put(file_, {1, id, pixels.width, pixels.height, pixels.stride});
+    for (int y = 0; y < pixels.height; ++y) {
+        std::fwrite(pixels.topRow + pixels.stride * y, 4, static_cast<std::size_t>(pixels.width), file_);
+    }
+}
+
+void ComposeRecord::Call(int x, int y, int width, int height, std::uint32_t fill,
+                         const std::vector<ComposePiece>& pieces, const std::vector<std::uint32_t>& sources,
+                         const std::vector<std::ptrdiff_t>& offsets) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    Put(file_, {2, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), x, y, width, height, fill,
+                static_cast<std::int64_t>(pieces.size())});
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const ComposePiece& p = pieces[i];
+        Put(file_, {sources[i], offsets[i], p.x, p.y, p.width, p.height, p.keyed ? 1 : 0, p.key});
+    }
+    // The file is whole once the last call is in: a show ended by a signal writes no more.
+    if (++calls_ == kCalls) std::fflush(file_);
+}
+
+}  // namespace plat
