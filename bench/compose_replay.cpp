@@ -59,7 +59,7 @@ bool Read(std::FILE* f, std::int64_t* v, std::size_t n) { return std::fread(v, s
 struct Record {
     std::vector<Call> calls;
     std::vector<std::pair<std::size_t, std::size_t>> frames;  // [first, end) of calls
-    std::int64_t width = 0, height = 0;                      // the page: what the calls reach
+    std::int64_t width = 0, height = 0;                       // the page: what the calls reach
 };
 
 bool Load(const char* path, Record& r) {
@@ -224,7 +224,8 @@ int main(int argc, char** argv) {
         floors.push_back(replay(true));
         composed.push_back(replay(false));
         checksum = 0;
-        for (std::size_t i = 0; i < bytes; i += 4) checksum = checksum * 31 + page[i] + (page[i + 1] << 8) + (page[i + 2] << 16);
+        for (std::size_t i = 0; i < bytes; i += 4)
+            checksum = checksum * 31 + page[i] + (page[i + 1] << 8) + (page[i + 2] << 16);
     }
     stop = true;
     server.join();

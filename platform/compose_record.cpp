@@ -26,8 +26,8 @@ std::unique_ptr<ComposeRecord> ComposeRecord::FromEnvironment() {
 
 ComposeRecord::ComposeRecord(std::FILE* file, double afterSeconds)
     : file_(file),
-      from_(std::chrono::steady_clock::now() +
-            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(afterSeconds))) {}
+      from_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(afterSeconds))) {}
 
 ComposeRecord::~ComposeRecord() { std::fclose(file_); }
 

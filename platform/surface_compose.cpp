@@ -316,27 +316,70 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
         s.cells.clear();
         s.stack.clear();
         s.keys.clear();
-        for (std::size_t k = 0; k + 1 < s.xs.size(); ++k) {
-            ComposeCell c;
-            c.x0 = s.xs[k];
-            c.x1 = s.xs[k + 1];
-            c.first = static_cast<int>(s.stack.size());
-            for (auto a = s.active.rbegin(); a != s.active.rend(); ++a) {
-                const ComposePiece& p = pieces[*a];
-                if (p.x > c.x0 || p.x + p.width < c.x1) continue;
-                if (!p.keyed) {
-                    c.base = *a;
-                    break;
-                }
-                s.stack.push_back(*a);
-                s.keys.push_back(p.key & kColour);
-            }
+        const std::size_t cellCount = s.xs.size() - 1;
+        const auto addKeyed = [&](int piece) {
+            s.stack.push_back(piece);
+            s.keys.push_back(pieces[piece].key & kColour);
+        };
+        const auto addCell = [&](ComposeCell& c) {
             c.count = static_cast<int>(s.stack.size()) - c.first;
             if (c.base >= 0) {
                 s.stack.push_back(c.base);
                 s.keys.push_back(0);
             }
             s.cells.push_back(c);
+        };
+        if (s.active.size() <= 64) {
+            // Which active pieces lie over each cell, a bit each (bit a for active[a], so the
+            // topmost is the highest), set over each piece's run of cells and read top down to
+            // the first piece without key. Testing every piece against every cell was a branch
+            // the processor could not foresee, a fifth of the busy scene's composition.
+            s.covers.assign(cellCount, 0);
+            std::uint64_t opaque = 0;
+            for (std::size_t a = 0; a < s.active.size(); ++a) {
+                const ComposePiece& p = pieces[s.active[a]];
+                const auto from = std::lower_bound(s.xs.begin(), s.xs.end(), std::clamp(p.x, x, x + width));
+                const auto to = std::lower_bound(from, s.xs.end(), std::clamp(p.x + p.width, x, x + width));
+                for (auto k = from - s.xs.begin(); k < to - s.xs.begin(); ++k) {
+                    s.covers[static_cast<std::size_t>(k)] |= std::uint64_t{1} << a;
+                }
+                if (!p.keyed) opaque |= std::uint64_t{1} << a;
+            }
+            for (std::size_t k = 0; k < cellCount; ++k) {
+                ComposeCell c;
+                c.x0 = s.xs[k];
+                c.x1 = s.xs[k + 1];
+                c.first = static_cast<int>(s.stack.size());
+                std::uint64_t over = s.covers[k];
+                if (const std::uint64_t under = over & opaque; under != 0) {
+                    const int b = 63 - __builtin_clzll(under);
+                    c.base = s.active[static_cast<std::size_t>(b)];
+                    over &= ~((std::uint64_t{2} << b) - 1);  // the pieces above it
+                }
+                while (over != 0) {
+                    const int a = 63 - __builtin_clzll(over);
+                    over &= ~(std::uint64_t{1} << a);
+                    addKeyed(s.active[static_cast<std::size_t>(a)]);
+                }
+                addCell(c);
+            }
+        } else {
+            for (std::size_t k = 0; k < cellCount; ++k) {
+                ComposeCell c;
+                c.x0 = s.xs[k];
+                c.x1 = s.xs[k + 1];
+                c.first = static_cast<int>(s.stack.size());
+                for (auto a = s.active.rbegin(); a != s.active.rend(); ++a) {
+                    const ComposePiece& p = pieces[*a];
+                    if (p.x > c.x0 || p.x + p.width < c.x1) continue;
+                    if (!p.keyed) {
+                        c.base = *a;
+                        break;
+                    }
+                    addKeyed(*a);
+                }
+                addCell(c);
+            }
         }
         composeBand(dst, y0, y1, fill, pieces, s);
     }

@@ -51,7 +51,8 @@ struct ComposeWork {
     // Beside stack: the entry's source at the row being composed, and its stride.
     std::vector<const std::uint8_t*> rows;
     std::vector<std::ptrdiff_t> strides;
-    std::vector<std::uint32_t> below;  // beside cells: what the cell's last row read under its top
+    std::vector<std::uint32_t> below;   // beside cells: what the cell's last row read under its top
+    std::vector<std::uint64_t> covers;  // beside cells: which of the band's pieces lie over it
 };
 
 // Composes the rectangle (x, y, width, height), which lies inside dst, from the pieces (bottom

@@ -180,7 +180,8 @@ TEST(SurfaceCompose, RandomStacksMatchTheFillAndTheCopies) {
         const int x = pick(-4, 40), y = pick(-4, 12), w = pick(0, 50), h = pick(0, 20);
         const std::uint32_t fill = palette[pick(0, 5)];
         std::vector<ComposeLayer> layersOne, layersCopies;
-        const int count = pick(0, 7);
+        // A few stacks deeper than the 64 pieces a band's masks of covering pieces hold.
+        const int count = round % 10 == 9 ? pick(60, 90) : pick(0, 7);
         for (int i = 0; i < count; ++i) {
             const int s = pick(0, sourceCount - 1);
             const ComposeLayer l{0,           pick(-6, 46), pick(-6, 16), pick(0, 30),
