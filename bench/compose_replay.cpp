@@ -71,23 +71,37 @@ bool Load(const char* path, Record& r) {
     };
     std::vector<std::vector<Raw>> raw;
     std::int64_t tag = 0;
-    bool whole = true;
-    while (whole && Read(f, &tag, 1)) {
+    // A show ended before its last call leaves a record cut short: the whole records before
+    // the cut are replayed.
+    bool cut = false;
+    while (!cut && Read(f, &tag, 1)) {
         if (tag == 1) {
             std::int64_t h[4];
-            if (!(whole = Read(f, h, 4)) || h[1] <= 0 || h[2] <= 0 || h[1] > 16384 || h[2] > 16384) break;
-            Source s{h[1], h[2], h[3], LargePageMemory(static_cast<std::size_t>(h[1] * h[2] * 4))};
-            whole = s.pixels != nullptr && std::fread(s.pixels, 4, static_cast<std::size_t>(h[1] * h[2]), f) ==
-                                               static_cast<std::size_t>(h[1] * h[2]);
+            if (!Read(f, h, 4) || h[1] <= 0 || h[2] <= 0 || h[1] > 16384 || h[2] > 16384) {
+                cut = true;
+                break;
+            }
+            const auto count = static_cast<std::size_t>(h[1] * h[2]);
+            Source s{h[1], h[2], h[3], LargePageMemory(count * 4)};
+            if (s.pixels == nullptr || std::fread(s.pixels, 4, count, f) != count) {
+                cut = true;
+                break;
+            }
             sources[h[0]] = s;
         } else if (tag == 2) {
             std::int64_t h[7];
-            if (!(whole = Read(f, h, 7)) || h[6] < 0 || h[6] > 100000) break;
+            if (!Read(f, h, 7) || h[6] < 0 || h[6] > 100000) {
+                cut = true;
+                break;
+            }
             Call c{h[0], h[1], h[2], h[3], h[4], h[5], {}};
-            raw.emplace_back();
-            for (std::int64_t i = 0; i < h[6] && whole; ++i) {
+            std::vector<Raw> where;
+            for (std::int64_t i = 0; i < h[6] && !cut; ++i) {
                 std::int64_t p[8];
-                if (!(whole = Read(f, p, 8))) break;
+                if (!Read(f, p, 8)) {
+                    cut = true;
+                    break;
+                }
                 ComposePiece q;
                 q.x = static_cast<int>(p[2]);
                 q.y = static_cast<int>(p[3]);
@@ -96,17 +110,20 @@ bool Load(const char* path, Record& r) {
                 q.keyed = p[6] != 0;
                 q.key = static_cast<std::uint32_t>(p[7]);
                 c.pieces.push_back(q);
-                raw.back().push_back({p[0], p[1]});
+                where.push_back({p[0], p[1]});
             }
+            if (cut) break;
             r.width = std::max(r.width, c.x + c.width);
             r.height = std::max(r.height, c.y + c.height);
             r.calls.push_back(std::move(c));
+            raw.push_back(std::move(where));
         } else {
-            whole = false;
+            cut = true;
         }
     }
     std::fclose(f);
-    if (!whole || r.calls.empty()) return false;
+    if (r.calls.empty()) return false;
+    if (cut) std::fprintf(stderr, "%s: cut short after %zu calls; those are replayed\n", path, r.calls.size());
     // The pieces' sources in this process's memory, rows packed (the record's stride told
     // where the first pixel lay).
     for (std::size_t i = 0; i < r.calls.size(); ++i) {

@@ -1,5 +1,9 @@
 #include "platform/compose_record.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,8 +21,16 @@ void Put(std::FILE* f, std::initializer_list<std::int64_t> values) {
 std::unique_ptr<ComposeRecord> ComposeRecord::FromEnvironment() {
     const char* path = std::getenv("YOV_COMPOSE_RECORD");
     if (path == nullptr || *path == '\0') return nullptr;
-    std::FILE* f = std::fopen(path, "wbe");
-    if (f == nullptr) return nullptr;
+    // Opened without waiting and only as a regular file: a FIFO given for it would hold the
+    // show at its start until something read it.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "wb") : nullptr;
+    if (f == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
     const char* after = std::getenv("YOV_COMPOSE_RECORD_AFTER");
     return std::unique_ptr<ComposeRecord>(
         new ComposeRecord(f, after != nullptr ? std::atof(after) : kDefaultAfterSeconds));
