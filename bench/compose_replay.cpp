@@ -35,7 +35,7 @@ namespace {
 using plat::ComposePiece;
 
 struct Source {
-    std::int64_t width = 0, height = 0, stride = 0;
+    std::int64_t width = 0, height = 0;
     std::uint8_t* pixels = nullptr;  // rows of width pixels
 };
 struct Call {
@@ -62,82 +62,97 @@ struct Record {
     std::int64_t width = 0, height = 0;                       // the page: what the calls reach
 };
 
+// Reads the record at path into r; false, with what is wrong and where said, for a record
+// that cannot be replayed. Nothing read is trusted: every piece must lie inside its call's
+// rectangle and inside its source, as the show's pieces do.
 bool Load(const char* path, Record& r) {
     std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
+    if (f == nullptr) {
+        std::fprintf(stderr, "%s: cannot be opened\n", path);
+        return false;
+    }
+    constexpr std::int64_t kSide = 16384;  // the largest surface side
+    const auto within = [](std::int64_t v, std::int64_t lo, std::int64_t hi) { return v >= lo && v <= hi; };
     std::map<std::int64_t, Source> sources;
-    struct Raw {
-        std::int64_t source, offset;
-    };
-    std::vector<std::vector<Raw>> raw;
     std::int64_t tag = 0;
     // A show ended before its last call leaves a record cut short: the whole records before
     // the cut are replayed.
     bool cut = false;
-    while (!cut && Read(f, &tag, 1)) {
+    const char* wrong = nullptr;
+    while (!cut && wrong == nullptr && Read(f, &tag, 1)) {
         if (tag == 1) {
-            std::int64_t h[4];
-            if (!Read(f, h, 4) || h[1] <= 0 || h[2] <= 0 || h[1] > 16384 || h[2] > 16384) {
+            std::int64_t h[3];
+            if (!Read(f, h, 3)) {
                 cut = true;
-                break;
+            } else if (!within(h[1], 1, kSide) || !within(h[2], 1, kSide)) {
+                wrong = "a source's size is beyond any surface's";
+            } else {
+                const auto count = static_cast<std::size_t>(h[1] * h[2]);
+                Source s{h[1], h[2], LargePageMemory(count * 4)};
+                if (s.pixels == nullptr) {
+                    wrong = "no memory for a source";
+                } else if (std::fread(s.pixels, 4, count, f) != count) {
+                    cut = true;
+                } else {
+                    sources[h[0]] = s;
+                }
             }
-            const auto count = static_cast<std::size_t>(h[1] * h[2]);
-            Source s{h[1], h[2], h[3], LargePageMemory(count * 4)};
-            if (s.pixels == nullptr || std::fread(s.pixels, 4, count, f) != count) {
-                cut = true;
-                break;
-            }
-            sources[h[0]] = s;
         } else if (tag == 2) {
             std::int64_t h[7];
-            if (!Read(f, h, 7) || h[6] < 0 || h[6] > 100000) {
+            if (!Read(f, h, 7)) {
                 cut = true;
                 break;
             }
             Call c{h[0], h[1], h[2], h[3], h[4], h[5], {}};
-            std::vector<Raw> where;
-            for (std::int64_t i = 0; i < h[6] && !cut; ++i) {
-                std::int64_t p[8];
-                if (!Read(f, p, 8)) {
+            if (!within(c.x, 0, kSide) || !within(c.y, 0, kSide) || !within(c.width, 1, kSide - c.x) ||
+                !within(c.height, 1, kSide - c.y) || !within(h[6], 0, 100000)) {
+                wrong = "a call's rectangle or piece count is beyond any surface's";
+                break;
+            }
+            for (std::int64_t i = 0; i < h[6] && wrong == nullptr; ++i) {
+                std::int64_t p[9];  // source, column, row, x, y, width, height, keyed, key
+                if (!Read(f, p, 9)) {
                     cut = true;
                     break;
                 }
-                ComposePiece q;
-                q.x = static_cast<int>(p[2]);
-                q.y = static_cast<int>(p[3]);
-                q.width = static_cast<int>(p[4]);
-                q.height = static_cast<int>(p[5]);
-                q.keyed = p[6] != 0;
-                q.key = static_cast<std::uint32_t>(p[7]);
-                c.pieces.push_back(q);
-                where.push_back({p[0], p[1]});
+                const auto s = sources.find(p[0]);
+                if (s == sources.end()) {
+                    wrong = "a piece's source is not in the record before it";
+                } else if (!within(p[3], c.x, c.x + c.width) || !within(p[4], c.y, c.y + c.height) ||
+                           !within(p[5], 0, c.x + c.width - p[3]) || !within(p[6], 0, c.y + c.height - p[4]) ||
+                           !within(p[1], 0, s->second.width - p[5]) || !within(p[2], 0, s->second.height - p[6])) {
+                    wrong = "a piece lies outside its call's rectangle or its source";
+                } else {
+                    ComposePiece q;
+                    q.stride = static_cast<std::ptrdiff_t>(s->second.width) * 4;
+                    q.source = s->second.pixels + p[2] * q.stride + p[1] * 4;
+                    q.x = static_cast<int>(p[3]);
+                    q.y = static_cast<int>(p[4]);
+                    q.width = static_cast<int>(p[5]);
+                    q.height = static_cast<int>(p[6]);
+                    q.keyed = p[7] != 0;
+                    q.key = static_cast<std::uint32_t>(p[8]);
+                    c.pieces.push_back(q);
+                }
             }
-            if (cut) break;
+            if (cut || wrong != nullptr) break;
             r.width = std::max(r.width, c.x + c.width);
             r.height = std::max(r.height, c.y + c.height);
             r.calls.push_back(std::move(c));
-            raw.push_back(std::move(where));
         } else {
-            cut = true;
+            wrong = "a record of an unknown kind";
         }
     }
     std::fclose(f);
-    if (r.calls.empty()) return false;
-    if (cut) std::fprintf(stderr, "%s: cut short after %zu calls; those are replayed\n", path, r.calls.size());
-    // The pieces' sources in this process's memory, rows packed (the record's stride told
-    // where the first pixel lay).
-    for (std::size_t i = 0; i < r.calls.size(); ++i) {
-        for (std::size_t j = 0; j < raw[i].size(); ++j) {
-            const auto s = sources.find(raw[i][j].source);
-            if (s == sources.end() || s->second.stride == 0) return false;
-            const std::int64_t stride = s->second.stride;
-            const std::int64_t row = raw[i][j].offset / stride;
-            const std::int64_t col = (raw[i][j].offset % stride) / 4;
-            ComposePiece& p = r.calls[i].pieces[j];
-            p.stride = s->second.width * 4;
-            p.source = s->second.pixels + row * p.stride + col * 4;
-        }
+    if (wrong != nullptr) {
+        std::fprintf(stderr, "%s: call %zu: %s; not replayed\n", path, r.calls.size() + 1, wrong);
+        return false;
     }
+    if (r.calls.empty()) {
+        std::fprintf(stderr, "%s: no whole call of a composition\n", path);
+        return false;
+    }
+    if (cut) std::fprintf(stderr, "%s: cut short after %zu calls; those are replayed\n", path, r.calls.size());
     std::size_t first = 0;
     for (std::size_t i = 1; i <= r.calls.size(); ++i) {
         if (i == r.calls.size() || r.calls[i].time - r.calls[i - 1].time > 4'000'000) {
@@ -164,10 +179,7 @@ int main(int argc, char** argv) {
         if (name == "--reader-cpu") readerCpu = value;
     }
     Record r;
-    if (!Load(argv[1], r)) {
-        std::fprintf(stderr, "%s: no whole record of compositions\n", argv[1]);
-        return 1;
-    }
+    if (!Load(argv[1], r)) return 1;
     // The page, shared as the show window's is with the X server, and the server's copy.
     const auto bytes = static_cast<std::size_t>(r.width * r.height * 4);
     const int fd = ::memfd_create("compose-replay-page", MFD_CLOEXEC);

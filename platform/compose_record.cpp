@@ -43,26 +43,31 @@ ComposeRecord::ComposeRecord(std::FILE* file, double afterSeconds)
 
 ComposeRecord::~ComposeRecord() { std::fclose(file_); }
 
-bool ComposeRecord::Wanted() { return calls_ < kCalls && std::chrono::steady_clock::now() >= from_; }
+ComposeRecord* ComposeRecord::Begin() {
+    if (calls_ >= kCalls || std::chrono::steady_clock::now() < from_) return nullptr;
+    where_.clear();
+    return this;
+}
 
-void ComposeRecord::Source(std::uint32_t id, const PixelAccess& pixels) {
+void ComposeRecord::Piece(std::uint32_t id, const PixelAccess& pixels, int column, int row) {
+    where_.push_back({id, column, row});
     if (std::find(written_.begin(), written_.end(), id) != written_.end()) return;
     written_.push_back(id);
-    Put(file_, {1, id, pixels.width, pixels.height, pixels.stride});
+    Put(file_, {1, id, pixels.width, pixels.height});
     for (int y = 0; y < pixels.height; ++y) {
         std::fwrite(pixels.topRow + pixels.stride * y, 4, static_cast<std::size_t>(pixels.width), file_);
     }
 }
 
 void ComposeRecord::Call(int x, int y, int width, int height, std::uint32_t fill,
-                         const std::vector<ComposePiece>& pieces, const std::vector<std::uint32_t>& sources,
-                         const std::vector<std::ptrdiff_t>& offsets) {
+                         const std::vector<ComposePiece>& pieces) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     Put(file_, {2, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), x, y, width, height, fill,
                 static_cast<std::int64_t>(pieces.size())});
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const ComposePiece& p = pieces[i];
-        Put(file_, {sources[i], offsets[i], p.x, p.y, p.width, p.height, p.keyed ? 1 : 0, p.key});
+        const Where& w = where_[i];
+        Put(file_, {w.id, w.column, w.row, p.x, p.y, p.width, p.height, p.keyed ? 1 : 0, p.key});
     }
     // The file is whole once the last call is in: a show ended by a signal writes no more.
     if (++calls_ == kCalls) std::fflush(file_);

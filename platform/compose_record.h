@@ -6,10 +6,10 @@
 // first call that reads it. Without the variable nothing is opened and a composition pays
 // one test of a null pointer.
 //
-// The file is a run of records of 64-bit numbers: a source, 1, id, width, height, stride and
-// then its rows, top first, width pixels each; a call, 2, time (steady clock, ns), x, y,
-// width, height, fill, the count of pieces, and for each piece its source's id, the offset of
-// its first pixel from the source's top row, x, y, width, height, keyed and key.
+// The file is a run of records of 64-bit numbers: a source, 1, id, width, height and then its
+// rows, top first, width pixels each; a call, 2, time (steady clock, ns), x, y, width, height,
+// fill, the count of pieces, and for each piece its source's id, the column and row of the
+// source that its first pixel comes from, x, y, width, height, keyed and key.
 #pragma once
 
 #include <chrono>
@@ -30,20 +30,25 @@ public:
     static std::unique_ptr<ComposeRecord> FromEnvironment();
     ~ComposeRecord();
 
-    // Whether the calls are recorded now.
-    bool Wanted();
-    // Before a call: a source it reads, written at its first use.
-    void Source(std::uint32_t id, const PixelAccess& pixels);
-    // A call, with each piece's source id and the offset of its first pixel in the source.
-    void Call(int x, int y, int width, int height, std::uint32_t fill, const std::vector<ComposePiece>& pieces,
-              const std::vector<std::uint32_t>& sources, const std::vector<std::ptrdiff_t>& offsets);
+    // This record when the call about to be made is recorded, else null.
+    ComposeRecord* Begin();
+    // For each piece of that call, in order: its source, written at its first use, and the
+    // source's column and row of the piece's first pixel.
+    void Piece(std::uint32_t id, const PixelAccess& pixels, int column, int row);
+    // The call, its pieces as ComposeRect takes them.
+    void Call(int x, int y, int width, int height, std::uint32_t fill, const std::vector<ComposePiece>& pieces);
 
 private:
+    struct Where {
+        std::uint32_t id;
+        int column, row;
+    };
     ComposeRecord(std::FILE* file, double afterSeconds);
     std::FILE* file_;
     std::chrono::steady_clock::time_point from_;
     long calls_ = 0;
     std::vector<std::uint32_t> written_;
+    std::vector<Where> where_;  // the pieces of the call begun
 };
 
 }  // namespace plat

@@ -27,6 +27,9 @@ const std::uint8_t* SourceAt(const ComposePiece& p, int x, int y) {
     return p.source + static_cast<std::ptrdiff_t>(y - p.y) * p.stride + static_cast<std::ptrdiff_t>(x - p.x) * 4;
 }
 
+// The stack entries of a cell: its keyed pieces, then its base if it has one.
+int Sources(const ComposeCell& c) { return c.count + (c.base >= 0 ? 1 : 0); }
+
 // The bits 0 .. n - 1 (every bit from 32 on).
 constexpr std::uint32_t Below(int n) { return n >= 32 ? ~0u : (1u << n) - 1; }
 
@@ -188,7 +191,7 @@ template <int Bytes>
     s.rows.resize(s.stack.size());
     s.strides.resize(s.stack.size());
     for (const ComposeCell& c : s.cells) {
-        const int sources = c.count + (c.base >= 0 ? 1 : 0);
+        const int sources = Sources(c);
         for (int j = 0; j < sources; ++j) {
             const auto e = static_cast<std::size_t>(c.first + j);
             const ComposePiece& p = pieces[s.stack[e]];
@@ -207,7 +210,7 @@ template <int Bytes>
             dst.top + static_cast<std::ptrdiff_t>(row) * dst.stride + static_cast<std::ptrdiff_t>(c.x0) * 4;
         for (std::uint8_t* q = d; q < d + n * 4; q += 64) __builtin_prefetch(q, 1);
         __builtin_prefetch(d + n * 4 - 1, 1);
-        const int sources = c.count + (c.base >= 0 ? 1 : 0);
+        const int sources = Sources(c);
         const std::uint32_t below = s.below[k];
         for (int j = 0; j < sources; ++j) {
             if (j > 0 && (below & (1u << std::min(j - 1, 31))) == 0) continue;
@@ -242,9 +245,8 @@ template <int Bytes>
                 const std::uint32_t read = Rows::Keyed(d, 0, n, sources, s.keys.data() + c.first, c.count, base, fill);
                 s.below[k] = c.count > 32 ? ~0u : read;
             }
-            const int count = c.count + (c.base >= 0 ? 1 : 0);
             const std::ptrdiff_t* const strides = s.strides.data() + c.first;
-            for (int j = 0; j < count; ++j) sources[j] += strides[j];
+            for (int j = 0; j < Sources(c); ++j) sources[j] += strides[j];
         }
     }
 }
@@ -321,6 +323,13 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
             s.stack.push_back(piece);
             s.keys.push_back(pieces[piece].key & kColour);
         };
+        const auto newCell = [&](std::size_t k) {
+            ComposeCell c;
+            c.x0 = s.xs[k];
+            c.x1 = s.xs[k + 1];
+            c.first = static_cast<int>(s.stack.size());
+            return c;
+        };
         const auto addCell = [&](ComposeCell& c) {
             c.count = static_cast<int>(s.stack.size()) - c.first;
             if (c.base >= 0) {
@@ -346,10 +355,7 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
                 if (!p.keyed) opaque |= std::uint64_t{1} << a;
             }
             for (std::size_t k = 0; k < cellCount; ++k) {
-                ComposeCell c;
-                c.x0 = s.xs[k];
-                c.x1 = s.xs[k + 1];
-                c.first = static_cast<int>(s.stack.size());
+                ComposeCell c = newCell(k);
                 std::uint64_t over = s.covers[k];
                 if (const std::uint64_t under = over & opaque; under != 0) {
                     const int b = 63 - __builtin_clzll(under);
@@ -365,10 +371,7 @@ void ComposeRect(const PixelRows& dst, int x, int y, int width, int height, std:
             }
         } else {
             for (std::size_t k = 0; k < cellCount; ++k) {
-                ComposeCell c;
-                c.x0 = s.xs[k];
-                c.x1 = s.xs[k + 1];
-                c.first = static_cast<int>(s.stack.size());
+                ComposeCell c = newCell(k);
                 for (auto a = s.active.rbegin(); a != s.active.rend(); ++a) {
                     const ComposePiece& p = pieces[*a];
                     if (p.x > c.x0 || p.x + p.width < c.x1) continue;

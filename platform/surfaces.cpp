@@ -425,11 +425,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
     const std::uint8_t* const dstEnd = da.topRow + da.stride * da.height;
     std::vector<ComposePiece>& pieces = composePieces_;
     pieces.clear();
-    ComposeRecord* const record = record_ && record_->Wanted() ? record_.get() : nullptr;
-    if (record != nullptr) {
-        recordSources_.clear();
-        recordOffsets_.clear();
-    }
+    ComposeRecord* const record = record_ ? record_->Begin() : nullptr;
     for (int i = 0; i < count && onePass; ++i) {
         const ComposeLayer& l = layers[i];
         const Entry* s = Find(l.source);
@@ -468,11 +464,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
         p.keyed = (l.flags & SURFACE_SRCCOLORKEY) != 0 && s->key != 0;
         p.key = raster::ColourToRgbValue(raster::RgbValueToColour(s->key));
         pieces.push_back(p);
-        if (record != nullptr) {
-            record->Source(l.source, sa);
-            recordSources_.push_back(l.source);
-            recordOffsets_.push_back(p.source - sa.topRow);
-        }
+        if (record != nullptr) record->Piece(l.source, sa, c.sx + left - c.x, c.sy + top - c.y);
     }
     if (!onePass) {
         std::int32_t result = Fill(dst, x, y, width, height, fill, 0);
@@ -495,7 +487,7 @@ std::int32_t SurfaceTable::Compose(SurfaceId dst, int x, int y, int width, int h
         }
         return result;
     }
-    if (record != nullptr) record->Call(r.x, r.y, r.w, r.h, fill, pieces, recordSources_, recordOffsets_);
+    if (record != nullptr) record->Call(r.x, r.y, r.w, r.h, fill, pieces);
     ComposeRect(PixelRows{da.topRow, da.stride, da.width, da.height}, r.x, r.y, r.w, r.h, fill, pieces.data(),
                 static_cast<int>(pieces.size()), composeWork_);
     return DD_OK;

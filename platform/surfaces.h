@@ -160,10 +160,7 @@ private:
     std::chrono::steady_clock::time_point lastFlip_;
     std::vector<ComposePiece> composePieces_;  // Compose's work lists, kept to grow once
     ComposeWork composeWork_;
-    // With YOV_COMPOSE_RECORD: the calls' record, and each piece's source and offset in it.
-    std::unique_ptr<ComposeRecord> record_;
-    std::vector<std::uint32_t> recordSources_;
-    std::vector<std::ptrdiff_t> recordOffsets_;
+    std::unique_ptr<ComposeRecord> record_;  // with YOV_COMPOSE_RECORD: the calls' record
 };
 
 }  // namespace plat
