@@ -242,6 +242,19 @@ void takeStepTime() {
     ss.UnyieldedMs += ss.StepClock;
 }
 
+// A later pass of a step (a stage of the scene's tick, a queued step program) that painted
+// nothing has nothing to present. Its presentation would be put off to the next steps (the
+// batch just handed over is still pending), and those steps could not rest: where the clock
+// lets the scene rest, such a pass ends without one. Elsewhere (single-step mode, a clock
+// that steps every frame) every pass keeps its presentation, as in the Windows version.
+bool passShowsNothing(int32_t callSite) {
+    const ShowState& ss = showState();
+    const Compositor& comp = displayState().Frame;
+    return callSite != kFullStep && ss.StepMode == 0 && ss.StepPhase == 2 && !comp.frameChanged &&
+           ss.PagesToRepaint == 0 && comp.compositionList.count == 0 && comp.currentBatch().count == 0 &&
+           programClock().restsWhenStill();
+}
+
 // One step after the entry guards; the code of later passes is 100 or the tick's result.
 void runStep(int32_t callSite) {
     ShowState& ss = showState();
@@ -251,9 +264,17 @@ void runStep(int32_t callSite) {
             if (ss.StepPhase == 0) return;  // single-step pause already running further up
         }
         if (ss.StepPhase == 1 && !paintPhase(callSite)) return;
-        if (presentPhase(callSite) == Outcome::Ended) return;
-        if (displayState().ShowForm) displayState().ShowForm->showPresented();
-        takeStepTime();
+        if (passShowsNothing(callSite)) {
+            // The pass moved the objects by the step's time: the passes after it in this
+            // step, and the first of the next, move them by no more than the time that
+            // passes from here on.
+            ss.StepPhase = 0;
+            ss.StepClock = 0;
+        } else {
+            if (presentPhase(callSite) == Outcome::Ended) return;
+            if (displayState().ShowForm) displayState().ShowForm->showPresented();
+            takeStepTime();
+        }
         const int32_t train = TakeObjectStep();
         if (train != 0) {
             frameMovers().stepObjectAnim(train);

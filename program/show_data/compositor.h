@@ -130,6 +130,7 @@ public:
     std::array<BlitList, 2> batchLists;
     int32_t batchIndex = 0;
     BlitList& currentBatch() { return batchLists[static_cast<size_t>(batchIndex & 1)]; }
+    const BlitList& currentBatch() const { return batchLists[static_cast<size_t>(batchIndex & 1)]; }
 
     CompositorFrame frame;
     PaintTally tally;

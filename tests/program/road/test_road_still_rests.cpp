@@ -112,4 +112,51 @@ TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
     EXPECT_EQ(jump, 1);
 }
 
+// The scene's tick runs in passes of a step after the step's own; a pass that painted nothing
+// left its presentation to the steps after it, and those could not rest: a slow train's
+// frames were four in ten the same as the frame before. In every drawing method, and with
+// the train's label on the line.
+struct TickCase {
+    const char* name;
+    const char16_t* drawAlg;
+    const char* line;
+};
+
+class RoadTickPasses : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(RoadTickPasses, PresentNothingTheyDidNotChange) {
+    const road::Scratch scratch;
+    road::WriteFile("ticks.ttt",
+                    road::DemoHead(3) + "$SCENE\n$PATH Y=300;SEQ=F;NL\n" + GetParam().line + "\n$ENDPATH\n$ENDSCENE\n");
+    road::RunOptions options;
+    options.restsWhenStill = true;
+    options.commandLine = u"/f";
+    options.settings = {{u"DrawAlgF", GetParam().drawAlg}};
+    int moves = 0, still = 0;
+    int32_t lastX = 0;
+    bool seen = false;
+    const road::Run run = road::RunScript(
+        "ticks.ttt", 300,
+        [&](const road::Frame&) {
+            const yov::TrainPicture* p = ShownPicture();
+            if (p == nullptr) return;
+            if (seen) ++(p->X == lastX ? still : moves);
+            seen = true;
+            lastX = p->X;
+        },
+        options);
+    EXPECT_EQ(run.log, "");
+    ASSERT_GT(moves, 150) << "the train moved";
+    EXPECT_LT(still * 20, moves) << still << " frames the same as the one before, " << moves << " that moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, RoadTickPasses,
+                         ::testing::Values(TickCase{"Gdi", u"0", "M=SIMPLE;V=1;D=L;C=E40,COACH_A"},
+                                           TickCase{"GdiLabelRight", u"1", "M=SIMPLE;V=1;D=R;TX=Slow;C=RAILCAR"},
+                                           TickCase{"OneSurface", u"2", "M=SIMPLE;V=1;D=L;TX=Slow;C=E40,COACH_A"},
+                                           TickCase{"DoubleBuffered", u"3", "M=SIMPLE;V=1;D=R;C=RAILCAR,RAILCAR"},
+                                           TickCase{"TripleBuffered", u"4",
+                                                    "M=SIMPLE;V=1;D=L;TX=Slow;C=DIESEL,WAGON_BOX"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
