@@ -156,7 +156,7 @@ void BM_BatchOnTheBlitThread(benchmark::State& state) {
     auto source = std::make_shared<ManualTickSource>();
     SetTickSourceFactory([source](std::uint32_t) { return source; });
     StartMMTimer(20);
-    const LvPresenter presenter{sizeof(LvPresenter), &f.presented, &Present};
+    const LvPresenter presenter{sizeof(LvPresenter), &f.presented, &Present, nullptr};
     SetPresenter(&presenter);
     BatchBlt(0, nullptr, f.screen.dc.id);  // forgets ticks missed before
     RunFrames(state, ops, [&] {

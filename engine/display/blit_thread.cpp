@@ -85,6 +85,7 @@ void NoteTick() {
 // Caller holds g_drawMutex.
 void DrawAndPresent(int32_t count, const BlitOp* records, plat::HDC defaultDc) {
     const bool presenting = g_presenter.present != nullptr;
+    if (g_presenter.beforeDraw != nullptr) g_presenter.beforeDraw(g_presenter.context, defaultDc.id);
     g_changed.clear();
     ExecuteBlits(count, records, defaultDc, presenting ? &g_changed : nullptr);
     if (presenting && !g_changed.empty()) {

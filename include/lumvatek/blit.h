@@ -39,14 +39,17 @@ struct LvRect {
 // screen itself, as in a single-frame show) hands over the rectangles drawn. Such a DC holds a frame of the display mode's
 // size, which need not be the window's: present scales it to the window.
 //
-// present must not block: it copies the pixels it needs out of the DC before it returns
-// (the next batch may draw into the DC as soon as it has returned) and leaves the rest to
-// its own thread. It must not call back into the engine's blit exports. Once SetPresenter
-// has returned, the table it replaced is never called again.
+// present must not block: it copies the pixels it needs out of the DC before it returns, or
+// reads them from the DC later, where beforeDraw waits for those reads (the next batch may
+// draw into the DC as soon as present has returned), and leaves the rest to its own thread.
+// beforeDraw (may be null) is called on the thread that draws a batch, just before it draws
+// into screenDc. Neither may call back into the engine's blit exports. Once SetPresenter has
+// returned, the table it replaced is never called again.
 struct LvPresenter {
     uint32_t size;  // sizeof(LvPresenter)
-    void* context;  // handed back to present
+    void* context;  // handed back to present and beforeDraw
     void (*present)(void* context, LvHandle screenDc, const LvRect* rects, int32_t count) noexcept;
+    void (*beforeDraw)(void* context, LvHandle screenDc) noexcept;
 };
 
 // The window side of a DirectDraw flip chain whose pages share one bitmap (SetPageSharing).

@@ -68,6 +68,7 @@ FramePresenter::FramePresenter(QWidget* target) : target_(target), guiThread_(st
     table_.present = [](void* context, LvHandle screenDc, const LvRect* rects, int32_t count) noexcept {
         static_cast<FramePresenter*>(context)->present(plat::HDC(screenDc), rects, count);
     };
+    table_.beforeDraw = [](void* context, LvHandle) noexcept { static_cast<FramePresenter*>(context)->awaitPut(); };
     view_.size = sizeof(LvPageView);
     view_.context = this;
     view_.showPage = [](void* context, LvHandle pageDc, const LvRect* rects, int32_t count) noexcept {
@@ -94,6 +95,17 @@ void FramePresenter::uninstall() {
         lv::SetPageSharing(nullptr);
         lv::SetPresenter(nullptr);
     } catch (const std::exception&) {}
+}
+
+void FramePresenter::putWith(XWindowPainter* painter) {
+    // Not while another thread waits on the painter that goes.
+    std::lock_guard lock(mutex_);
+    painter_ = painter;
+}
+
+void FramePresenter::awaitPut() {
+    std::lock_guard lock(mutex_);
+    if (painter_ != nullptr) painter_->awaitRead();
 }
 
 void FramePresenter::present(plat::HDC dc, const LvRect* rects, int32_t count) noexcept {

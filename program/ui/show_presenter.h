@@ -76,7 +76,11 @@ public:
     void repaintPending();
     // GUI thread: the painter that puts the target's own repaints on screen without a paint
     // event, or null. The target's paint events still come for exposures.
-    void putWith(XWindowPainter* painter) { painter_ = painter; }
+    void putWith(XWindowPainter* painter);
+    // Any thread: returns once the window system has read the pictures put so far, so that
+    // they may be drawn on: before a batch draws into the screen (the engine asks it) and
+    // before the frame step draws on a page the window shows.
+    void awaitPut();
     // The bytes of frame the presenter keeps of its own, beside the pictures it is lent.
     qsizetype ownFrameBytes() const;
     // GUI thread: whether the paint under way is one that presenting asked for. Any other is

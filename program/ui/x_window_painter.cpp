@@ -81,6 +81,7 @@ XWindowPainter::~XWindowPainter() {
     // A painter that was never ready has nothing on the server.
     xcb_connection_t* c = connection_;
     if (c == nullptr) return;
+    awaitRead();
     detach();
     if (gc_ != 0) xcb_free_gc(c, gc_);
     xcb_flush(c);
@@ -189,8 +190,17 @@ void XWindowPainter::putThroughConnection(const QImage& image, const QRect& r, Q
     }
 }
 
+void XWindowPainter::awaitRead() {
+    std::lock_guard lock(readMutex_);
+    if (!unread_) return;
+    unread_ = false;
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{unreadSequence_}, nullptr));
+}
+
 bool XWindowPainter::put(const PutSource& source, std::span<const QRect> rects) {
     if (source.image == nullptr || !ready()) return false;
+    // One round trip outstanding at a time; the one before is long answered by now.
+    awaitRead();
     const QImage& image = *source.image;
     if (image.isNull() || image.depth() != 32) return true;
     const bool shared = source.memoryFd >= 0 && image.bytesPerLine() == image.width() * 4 &&
@@ -207,11 +217,13 @@ bool XWindowPainter::put(const PutSource& source, std::span<const QRect> rects) 
     }
     xcb_connection_t* c = connection_;
     if (shared) {
-        // The server reads the memory when it takes the request: a round trip says it has.
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    } else {
-        xcb_flush(c);
+        // The server reads the memory when it takes the request: the answer to a request sent
+        // after it says it has.
+        std::lock_guard lock(readMutex_);
+        unreadSequence_ = xcb_get_input_focus(c).sequence;
+        unread_ = true;
     }
+    xcb_flush(c);
     return true;
 }
 

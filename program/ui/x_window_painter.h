@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRegion>
 
+#include <mutex>
 #include <span>
 
 #include <cstdint>
@@ -36,12 +37,18 @@ public:
     XWindowPainter(const XWindowPainter&) = delete;
     XWindowPainter& operator=(const XWindowPainter&) = delete;
 
-    // Puts the region's rectangles (the window's pixels) of source on the window and returns
-    // once the server has read them, so that the picture may be drawn on again. False when the
-    // window cannot be painted so (no X window, a visual that is not 24-bit true colour): the
-    // caller paints through Qt instead.
+    // Puts the region's rectangles (the window's pixels) of source on the window. The server
+    // reads a picture shared with it after put has returned: awaitRead says when it may be
+    // drawn on again. False when the window cannot be painted so (no X window, a visual that
+    // is not 24-bit true colour): the caller paints through Qt instead.
     bool put(const PutSource& source, std::span<const QRect> rects);
     bool put(const PutSource& source, const QRegion& region) { return put(source, {region.begin(), region.end()}); }
+
+    // Any thread: returns once the server has read what the last put asked it to read from a
+    // shared picture. Asked before the picture is drawn on again, a frame or more later, the
+    // answer is most often there already, where put waiting for it cost the show a wake-up a
+    // frame.
+    void awaitRead();
 
     // The colour (0x00BBGGRR) the X server fills what it uncovers of the window with before the
     // window paints it: a window that grows shows the scene's colour in its new part at once,
@@ -73,6 +80,11 @@ private:
     std::uint64_t refusedInode_ = 0;
     std::uint32_t background_ = 0;  // 0x00BBGGRR
     bool hasBackground_ = false;
+    // The round trip that followed the last put from shared memory, while nobody waited for
+    // its answer.
+    std::mutex readMutex_;
+    unsigned int unreadSequence_ = 0;
+    bool unread_ = false;
 };
 
 }  // namespace yov

@@ -38,7 +38,7 @@ class MemoryScreen {
 public:
     MemoryScreen(int w, int h) : width_(w), height_(h), image_(static_cast<size_t>(w * h), 0) {}
 
-    LvPresenter Table() { return LvPresenter{sizeof(LvPresenter), this, &MemoryScreen::Present}; }
+    LvPresenter Table() { return LvPresenter{sizeof(LvPresenter), this, &MemoryScreen::Present, nullptr}; }
 
     void CloseGate() {
         std::lock_guard lock(mutex_);

@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "blit_fixture.h"
@@ -262,10 +265,84 @@ TEST_F(BlitThread, TheReplacedPresenterIsNotCalledAgain) {
     EXPECT_EQ(second.Presents(), 1);
 }
 
+// A presenter that reads the screen after present has returned, as a window system that maps
+// the screen's memory does, and finishes reading when beforeDraw asks it to.
+class LateReader {
+public:
+    LvPresenter Table() { return LvPresenter{sizeof(LvPresenter), this, &Present, &BeforeDraw}; }
+    // The screen's first row as the reader read it, and how many reads were finished.
+    std::string Read() const {
+        std::lock_guard lock(mutex_);
+        return read_;
+    }
+    int Reads() const {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+
+private:
+    static void Present(void* context, LvHandle screenDc, const LvRect*, int32_t) noexcept {
+        auto* self = static_cast<LateReader*>(context);
+        std::lock_guard lock(self->mutex_);
+        self->unread_ = screenDc;
+    }
+    static void BeforeDraw(void* context, LvHandle screenDc) noexcept {
+        auto* self = static_cast<LateReader*>(context);
+        std::lock_guard lock(self->mutex_);
+        if (self->unread_ == 0) return;
+        EXPECT_EQ(screenDc, self->unread_);
+        plat::PixelAccess pixels;
+        if (!plat::AccessPixels(plat::GetCurrentBitmap(plat::HDC(screenDc)), pixels)) return;
+        self->read_.clear();
+        for (int x = 0; x < pixels.width; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, pixels.topRow + 4 * x, 4);
+            self->read_ += blittest::ValueLetter(v);
+        }
+        self->unread_ = 0;
+        ++self->reads_;
+    }
+
+    mutable std::mutex mutex_;
+    LvHandle unread_ = 0;
+    std::string read_;
+    int reads_ = 0;
+};
+
+// Each batch's frame is read whole before the next batch draws, whichever thread draws it:
+// the main thread waiting for its batch or the blit thread at the tick.
+TEST_F(BlitThread, AReaderOfThePresentedScreenFinishesBeforeTheNextBatchDraws) {
+    LateReader reader;
+    LvPresenter table = reader.Table();
+    ASSERT_EQ(SetPresenter(&table), 0);
+    const Picture other{{"yy", "yy"}};
+    const BlitOp first = CopyTo(0);
+    ASSERT_EQ(BatchBlt(1, &first, Screen()), 0);
+    ASSERT_TRUE(Tick());
+    ASSERT_EQ(WaitBlt(nullptr), 0);
+    EXPECT_EQ(reader.Reads(), 0) << "nothing was drawn over the frame yet";
+
+    const BlitOp second = Op(0, 0, 0, 0, 2, 2, other.Value(), 0, 0, 0);
+    ASSERT_EQ(BatchBlt(1, &second, Screen()), 0);
+    ASSERT_TRUE(Tick());  // drawn by the blit thread
+    ASSERT_TRUE(WaitFor([&] { return CheckBlt(nullptr) == 0; }));
+    EXPECT_EQ(reader.Reads(), 1);
+    EXPECT_EQ(reader.Read(), "rg....") << "the first frame, not the second drawn over it";
+
+    const BlitOp third = CopyTo(2);
+    ASSERT_EQ(BatchBlt(1, &third, Screen()), 0);
+    ASSERT_TRUE(Tick());
+    ASSERT_EQ(WaitBlt(nullptr), 0);
+    EXPECT_EQ(reader.Reads(), 2);
+    EXPECT_EQ(reader.Read(), "yy....");
+    ASSERT_EQ(SetPresenter(nullptr), 0);
+}
+
 TEST(Presenter, ATableOfAnotherSizeOrWithoutPresentIsRefused) {
-    LvPresenter small{sizeof(LvPresenter) - 1, nullptr, [](void*, LvHandle, const LvRect*, int32_t) noexcept {}};
+    LvPresenter small{sizeof(LvPresenter) - 1, nullptr, [](void*, LvHandle, const LvRect*, int32_t) noexcept {},
+                      nullptr};
     EXPECT_EQ(SetPresenter(&small), -11305);
-    LvPresenter empty{sizeof(LvPresenter), nullptr, nullptr};
+    LvPresenter empty{sizeof(LvPresenter), nullptr, nullptr, nullptr};
     EXPECT_EQ(SetPresenter(&empty), -11305);
     EXPECT_EQ(SetPresenter(nullptr), 0);
 }
