@@ -35,6 +35,9 @@ constexpr int32_t kSurfaceBusy = 430;
 // Passes of one step: each takes one queued step program phase or one non-zero scene tick;
 // a step program that keeps queueing itself cannot hold the show in one step for ever.
 constexpr int32_t kMaxPasses = 1024;
+// Later passes of one step that may end without a presentation: the scene tick's four
+// stages. A step program that keeps queueing itself is still paced by its presentations.
+constexpr int32_t kMaxUnpresentedPasses = 4;
 
 enum class Outcome { Ended, Presented };
 
@@ -259,13 +262,15 @@ bool passShowsNothing(int32_t callSite) {
 // One step after the entry guards; the code of later passes is 100 or the tick's result.
 void runStep(int32_t callSite) {
     ShowState& ss = showState();
+    int32_t unpresented = 0;
     for (int32_t pass = 0; pass < kMaxPasses; ++pass) {
         if (ss.StepPhase == 0) {
             movePhase();
             if (ss.StepPhase == 0) return;  // single-step pause already running further up
         }
         if (ss.StepPhase == 1 && !paintPhase(callSite)) return;
-        if (passShowsNothing(callSite)) {
+        if (unpresented < kMaxUnpresentedPasses && passShowsNothing(callSite)) {
+            ++unpresented;
             // The pass moved the objects by the step's time: the passes after it in this
             // step, and the first of the next, move them by no more than the time that
             // passes from here on.
