@@ -53,6 +53,7 @@ struct Layer {
     bool sharedChain = false;                          // the chain's pages share one bitmap
     DrawnArea drawn;                                   // then: what was drawn on it since the last flip
     bool lent = false;                                 // and the view shows it from the bitmap itself
+    bool unread = false;                               // lent since the view last finished reading it
     std::vector<plat::ComposeLayer> composeLayers;     // DDCompose's, kept to grow once
 };
 
@@ -99,11 +100,24 @@ void PresentPage(plat::HDC dc, const LvRect* rects, int32_t count) {
     } else if (count > 0) {
         l.lent = true;
         l.view.showPage(l.view.context, dc.id, rects, count);
+        l.unread = true;
     }
+}
+
+// Before the main thread draws on a page of a chain lent to the view: the view's reading of
+// what it was lent is over, once a frame.
+void BeforePageDraw(LvHandle surface) {
+    Layer& l = L();
+    if (!l.unread || !l.sharedChain || l.surfaces.PageIndex(surface) < 0) return;
+    l.unread = false;
+    if (l.view.beforeDraw != nullptr) l.view.beforeDraw(l.view.context);
 }
 
 void EndPageLoan() {
     Layer& l = L();
+    // The view keeps no reader of the bitmap past its loan.
+    if (l.unread && l.view.beforeDraw != nullptr) l.view.beforeDraw(l.view.context);
+    l.unread = false;
     if (l.lent && l.view.showPage != nullptr) l.view.showPage(l.view.context, 0, nullptr, 0);
     l.lent = false;
 }
@@ -219,6 +233,7 @@ LvHandle GetDDC(LvHandle surface) noexcept {
     l.lastDc = dc.id;
     // What is drawn through the DC is not known: the whole page may change.
     const LvHandle target = lvk::Target(surface);
+    lvk::BeforePageDraw(target);
     if (target != l.surfaces.Primary()) {
         int w = 0, h = 0;
         if (l.sharedChain && l.surfaces.PageIndex(target) >= 0) {
@@ -318,6 +333,7 @@ LvResult FillSurface(LvHandle surface, int32_t x, int32_t y, int32_t width, int3
     const LvHandle target = lvk::Target(surface);
     // A fill has no source, so only the destination's key can take part.
     const uint32_t keys = (flags & 0x2) != 0 ? plat::SURFACE_DESTCOLORKEY : 0;
+    lvk::BeforePageDraw(target);
     const int32_t result = L().surfaces.Fill(target, x, y, width, height, colour, keys);
     if (result == plat::DD_OK) lvk::ShowIfPrimary(target, x, y, width, height);
     return result;
@@ -332,6 +348,7 @@ LvResult DDBlt(LvHandle dest, int32_t x, int32_t y, int32_t width, int32_t heigh
     uint32_t keys = 0;
     if ((flags & 0x1) != 0) keys |= plat::SURFACE_SRCCOLORKEY;
     if ((flags & 0x2) != 0) keys |= plat::SURFACE_DESTCOLORKEY;
+    lvk::BeforePageDraw(target);
     const int32_t result = L().surfaces.Blt(target, x, y, width, height, source, xSrc, ySrc, keys);
     if (result == plat::DD_OK) lvk::ShowIfPrimary(target, x, y, width, height);
     return result;
@@ -351,6 +368,7 @@ LvResult DDCompose(LvHandle dest, int32_t x, int32_t y, int32_t width, int32_t h
         pieces.push_back({static_cast<plat::SurfaceId>(l.source), l.x, l.y, l.width, l.height, l.xSrc, l.ySrc,
                           (l.flags & 0x1) != 0 ? plat::SURFACE_SRCCOLORKEY : 0u});
     }
+    lvk::BeforePageDraw(target);
     const int32_t result = L().surfaces.Compose(target, x, y, width, height, colour, pieces.data(), count);
     if (result == plat::DD_OK) lvk::ShowIfPrimary(target, x, y, width, height);
     return result;

@@ -54,12 +54,16 @@ struct LvPresenter {
 
 // The window side of a DirectDraw flip chain whose pages share one bitmap (SetPageSharing).
 // Only the main thread draws on that bitmap, between its calls; instead of copying, the viewer
-// shows the rectangles of pageDc's bitmap from the bitmap itself. A call with pageDc 0 ends
-// the loan before the bitmap goes: the viewer keeps a copy of what it shows from then on.
+// shows the rectangles of pageDc's bitmap from the bitmap itself, and may go on reading them
+// after showPage has returned: before the main thread next draws on the bitmap, the engine
+// calls beforeDraw (may be null), which returns once those reads are done. A call with
+// pageDc 0 ends the loan before the bitmap goes: the viewer keeps a copy of what it shows
+// from then on.
 struct LvPageView {
     uint32_t size;  // sizeof(LvPageView)
-    void* context;  // handed back to showPage
+    void* context;  // handed back to showPage and beforeDraw
     void (*showPage)(void* context, LvHandle pageDc, const LvRect* rects, int32_t count) noexcept;
+    void (*beforeDraw)(void* context) noexcept;
 };
 
 // One piece of DDCompose: width x height pixels from (xSrc, ySrc) of the source surface to

@@ -156,7 +156,6 @@ bool paintPhase(int32_t callSite) {
     // Fill records of the composition list paint with the composition DC's brush.
     const plat::HDC composition = plat::HDC::FromValue(displayState().Frame.frame.compositionDc);
     if (composition && ss.Display.BackBrush) plat::SelectObject(composition, ss.Display.BackBrush);
-    if (ss.Display.ShowForm) ss.Display.ShowForm->awaitPresented();
     PaintFrame();
     ss.StepPhase = 2;
     return true;

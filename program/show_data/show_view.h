@@ -40,9 +40,6 @@ public:
     // Main thread, after a frame was presented: what reached the screen DC is put on the
     // screen now, without waiting for the show to let the window system run.
     virtual void showPresented() {}
-    // Main thread, before the frame step draws: what the window system still reads of the
-    // frames put on screen (a page it shows is drawn on in place) is waited for.
-    virtual void awaitPresented() {}
 };
 
 }  // namespace yov

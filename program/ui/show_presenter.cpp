@@ -71,6 +71,7 @@ FramePresenter::FramePresenter(QWidget* target) : target_(target), guiThread_(st
     table_.beforeDraw = [](void* context, LvHandle) noexcept { static_cast<FramePresenter*>(context)->awaitPut(); };
     view_.size = sizeof(LvPageView);
     view_.context = this;
+    view_.beforeDraw = [](void* context) noexcept { static_cast<FramePresenter*>(context)->awaitPut(); };
     view_.showPage = [](void* context, LvHandle pageDc, const LvRect* rects, int32_t count) noexcept {
         static_cast<FramePresenter*>(context)->showPage(plat::HDC(pageDc), rects, count);
     };

@@ -78,8 +78,8 @@ public:
     // event, or null. The target's paint events still come for exposures.
     void putWith(XWindowPainter* painter);
     // Any thread: returns once the window system has read the pictures put so far, so that
-    // they may be drawn on: before a batch draws into the screen (the engine asks it) and
-    // before the frame step draws on a page the window shows.
+    // they may be drawn on; the engine asks before a batch draws into the screen and before
+    // the main thread draws on a page it lent (LvPresenter, LvPageView).
     void awaitPut();
     // The bytes of frame the presenter keeps of its own, beside the pictures it is lent.
     qsizetype ownFrameBytes() const;

@@ -364,7 +364,6 @@ public:
     }
 
     void showPresented() override { window_->presenter().repaintPending(); }
-    void awaitPresented() override { window_->presenter().awaitPut(); }
 
     void clearAndShow() override {
         window_->show();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -461,7 +462,8 @@ TEST_F(DirectDraw, DefaultSurfaceChoicesAndTheirResults) {
 }
 
 // The window side of a chain whose pages share one bitmap: what each showPage lends, and the
-// page's letters as they stand at the call.
+// page's letters as they stand at the call; and at each beforeDraw, where the view's reading
+// of the frame lent ends, the letters of the page it was lent.
 struct PageViewRecorder {
     struct Call {
         LvHandle dc;
@@ -469,26 +471,38 @@ struct PageViewRecorder {
         Rows rows;
     };
     std::vector<Call> calls;
+    std::vector<Rows> reads;
+
+    static Rows PageRows(LvHandle dc) {
+        Rows rows;
+        plat::PixelAccess a;
+        if (dc == 0 || !plat::AccessPixels(plat::GetCurrentBitmap(plat::HDC(dc)), a)) return rows;
+        for (int y = 0; y < a.height; ++y) {
+            std::string row;
+            for (int x = 0; x < a.width; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, a.topRow + a.stride * y + 4 * x, 4);
+                row += letterpic::ValueLetter(v);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
     LvPageView Table() {
-        return LvPageView{sizeof(LvPageView), this, [](void* c, LvHandle dc, const LvRect* rects, int32_t n) noexcept {
+        return LvPageView{sizeof(LvPageView), this,
+                          [](void* c, LvHandle dc, const LvRect* rects, int32_t n) noexcept {
                               auto* self = static_cast<PageViewRecorder*>(c);
-                              Call call{dc, {}, {}};
+                              Call call{dc, {}, PageRows(dc)};
                               for (int32_t i = 0; i < n; ++i) {
                                   call.rects.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
                               }
-                              plat::PixelAccess a;
-                              if (dc != 0 && plat::AccessPixels(plat::GetCurrentBitmap(plat::HDC(dc)), a)) {
-                                  for (int y = 0; y < a.height; ++y) {
-                                      std::string row;
-                                      for (int x = 0; x < a.width; ++x) {
-                                          std::uint32_t v;
-                                          std::memcpy(&v, a.topRow + a.stride * y + 4 * x, 4);
-                                          row += letterpic::ValueLetter(v);
-                                      }
-                                      call.rows.push_back(row);
-                                  }
-                              }
                               self->calls.push_back(std::move(call));
+                          },
+                          [](void* c) noexcept {
+                              auto* self = static_cast<PageViewRecorder*>(c);
+                              LvHandle lent = 0;
+                              for (const Call& call : self->calls) lent = call.dc != 0 ? call.dc : lent;
+                              self->reads.push_back(PageRows(lent));
                           }};
     }
 };
@@ -552,10 +566,57 @@ TEST_F(DirectDraw, APageViewShowsTheOneBitmapOfTheChainWhereItWasDrawn) {
     ASSERT_EQ(SetPageSharing(nullptr), 0);
 }
 
+// The view may read a lent page after showPage has returned: the first drawing on the bitmap
+// after a loan, by any of the calls that draw, waits for the view once, before it draws.
+TEST_F(DirectDraw, DrawingOnALentPageWaitsOnceForTheViewToHaveReadIt) {
+    UseScreen(4, 1);
+    PageViewRecorder recorder;
+    const LvPageView view = recorder.Table();
+    ASSERT_EQ(SetPageSharing(&view), 0);
+    OpenWithPrimary(1);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_EQ(FillSurface(0, 0, 0, 4, 1, LetterValue('b'), 0, 0), 0);
+        ASSERT_EQ(Flip(), 0);
+    }
+    const size_t start = recorder.reads.size();
+    LvHandle source = CreateSurface(1, 1, 0, 0);
+    ASSERT_NE(source, 0u);
+    ASSERT_EQ(FillSurface(source, 0, 0, 1, 1, LetterValue('g'), 0, 0), 0);
+    EXPECT_EQ(recorder.reads.size(), start) << "not a page of the chain";
+    const LvComposeLayer piece{source, 2, 0, 1, 1, 0, 0, 0};
+    const std::vector<std::function<void(char)>> draws = {
+        [](char c) { ASSERT_EQ(FillSurface(0, 0, 0, 1, 1, LetterValue(c), 0, 0), 0); },
+        [&](char) { ASSERT_EQ(DDBlt(0, 1, 0, 1, 1, source, 0, 0, 0, 0), 0); },
+        [&](char) { ASSERT_EQ(DDCompose(0, 2, 0, 1, 1, LetterValue('b'), &piece, 1, 0), 0); },
+        [](char) {
+            const LvHandle dc = GetDDC(0);
+            ASSERT_NE(dc, 0u);
+            ASSERT_EQ(ReleaseDDC(0, dc), 0);
+        },
+    };
+    char letter = 'r';
+    for (size_t i = 0; i < draws.size(); ++i) {
+        SCOPED_TRACE("drawing call " + std::to_string(i));
+        const Rows lent = recorder.calls.back().rows;
+        const size_t before = recorder.reads.size();
+        draws[i](letter);
+        ASSERT_EQ(recorder.reads.size(), before + 1);
+        EXPECT_EQ(recorder.reads.back(), lent) << "read before the drawing";
+        draws[(i + 1) % draws.size()](letter);
+        EXPECT_EQ(recorder.reads.size(), before + 1) << "once a loan";
+        ASSERT_EQ(FillSurface(0, 3, 0, 1, 1, LetterValue(letter), 0, 0), 0);
+        ASSERT_EQ(Flip(), 0);
+        letter = letter == 'r' ? 'w' : 'r';
+    }
+    DeleteSurface(&source);
+    ASSERT_EQ(SetPageSharing(nullptr), 0);
+}
+
 TEST_F(DirectDraw, APageViewTableWithoutItsCallIsRefused) {
-    LvPageView view{sizeof(LvPageView), nullptr, nullptr};
+    LvPageView view{sizeof(LvPageView), nullptr, nullptr, nullptr};
     EXPECT_EQ(SetPageSharing(&view), -13013);
-    view = LvPageView{sizeof(LvPageView) - 1, nullptr, [](void*, LvHandle, const LvRect*, int32_t) noexcept {}};
+    view =
+        LvPageView{sizeof(LvPageView) - 1, nullptr, [](void*, LvHandle, const LvRect*, int32_t) noexcept {}, nullptr};
     EXPECT_EQ(SetPageSharing(&view), -13013);
     EXPECT_EQ(SetPageSharing(nullptr), 0);
 }
