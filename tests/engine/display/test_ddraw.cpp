@@ -71,10 +71,10 @@ std::vector<LvDisplayMode> Enumerate(LvResult (*enumerate)(LvModeProc), LvResult
     return g_reported;
 }
 
-Rows Read(LvHandle surface) {
+// The letters of the bitmap selected into dc.
+Rows DcRows(LvHandle dc) {
     plat::PixelAccess a;
-    if (!plat::AccessPixels(plat::GetCurrentBitmap(plat::HDC(GetDDC(surface))), a)) return {"<none>"};
-    ReleaseDDC(surface, 0);
+    if (!plat::AccessPixels(plat::GetCurrentBitmap(plat::HDC(dc)), a)) return {"<none>"};
     Rows rows;
     for (int y = 0; y < a.height; ++y) {
         std::string row;
@@ -85,6 +85,12 @@ Rows Read(LvHandle surface) {
         }
         rows.push_back(row);
     }
+    return rows;
+}
+
+Rows Read(LvHandle surface) {
+    const Rows rows = DcRows(GetDDC(surface));
+    ReleaseDDC(surface, 0);
     return rows;
 }
 
@@ -473,21 +479,7 @@ struct PageViewRecorder {
     std::vector<Call> calls;
     std::vector<Rows> reads;
 
-    static Rows PageRows(LvHandle dc) {
-        Rows rows;
-        plat::PixelAccess a;
-        if (dc == 0 || !plat::AccessPixels(plat::GetCurrentBitmap(plat::HDC(dc)), a)) return rows;
-        for (int y = 0; y < a.height; ++y) {
-            std::string row;
-            for (int x = 0; x < a.width; ++x) {
-                std::uint32_t v;
-                std::memcpy(&v, a.topRow + a.stride * y + 4 * x, 4);
-                row += letterpic::ValueLetter(v);
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    static Rows PageRows(LvHandle dc) { return dc != 0 ? DcRows(dc) : Rows{}; }
     LvPageView Table() {
         return LvPageView{sizeof(LvPageView), this,
                           [](void* c, LvHandle dc, const LvRect* rects, int32_t n) noexcept {
