@@ -23,7 +23,8 @@ Each is measured:
 - yov's and the X server's CPU a presented pixel (ns/px), the figure to compare builds by; the
   scenes choose their trains at random, so the pixels a frame differ from run to run by a fifth
   unless --seed gives every script the same $RANDOMIZE;
-- beside it, the time the compositions took a composed pixel ("composing"), the figure to
+- beside it, the CPU time the show's thread spent in the compositions a composed pixel
+  ("composing": a wait for the X server to have read the page is no part of it), the figure to
   compare changes of the drawing by.
 --record writes each run's compositions of its measured interval to FOLDER
 (NAME-SCRIPT-N.record), which `build/release/bin/compose_replay RECORD` replays to time the

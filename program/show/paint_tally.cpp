@@ -43,6 +43,7 @@ void NotePaintedFrame() {
     }();
     PaintTally& t = displayState().Frame.tally;
     ++t.frames;
+    t.timed = path != nullptr;
     if (path != nullptr && t.frames % kFramesPerWrite == 0) writeTally(path, t);
 }
 

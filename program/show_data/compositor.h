@@ -69,7 +69,11 @@ struct PaintTally {
     uint64_t keyedPixels = 0;     // of the copies, those made with the source's colour key or a mask
     uint64_t composedPixels = 0;  // written once from the pieces that show there, front first
     uint64_t calls = 0;           // drawing calls or blit records issued
-    uint64_t composeNs = 0;       // wall time inside the one-pass compositions, for telling builds apart
+    // The thread's CPU time inside the one-pass compositions, for telling builds apart (the wait
+    // for the window system to have read the page, which the first one of a frame may make, is
+    // no part of it); counted only when timed, as the clock costs a call into the kernel.
+    uint64_t composeNs = 0;
+    bool timed = false;
 };
 
 // What the compositor reads of the show while it flushes: the drawing method, the scene's
