@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <map>
@@ -23,6 +22,7 @@
 #include "tests/program/engine_fake.h"
 #include "tests/program/stepped_clock.h"
 #include "platform/codepage.h"
+#include "platform/perf_counter.h"
 #include "platform/raster.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/anim_pools.h"
@@ -105,11 +105,7 @@ void BuildScene(Scene& s, int32_t kWidth, int32_t kHeight) {
 }
 
 // The calling thread's CPU time: a flip's wait for the display is no cost.
-double ThreadMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+double ThreadMicros() { return static_cast<double>(plat::ThreadCpuNanos()) / 1e3; }
 
 void Record(benchmark::State& state, const std::string& name, std::vector<double>& micros) {
     std::sort(micros.begin(), micros.end());

@@ -1,6 +1,7 @@
 #include "platform/perf_counter.h"
 
 #include <chrono>
+#include <ctime>
 #include <ratio>
 
 namespace plat {
@@ -23,5 +24,11 @@ int64_t QueryPerfFrequency() { return kPerfFrequency; }
 uint32_t GetTickCount32() { return static_cast<uint32_t>(SinceEpoch(std::chrono::milliseconds{})); }
 
 uint32_t TimeGetTime() { return GetTickCount32(); }
+
+uint64_t ThreadCpuNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(t.tv_nsec);
+}
 
 }  // namespace plat

@@ -20,4 +20,8 @@ uint32_t GetTickCount32();
 // The multimedia timer's time: milliseconds on the same clock as GetTickCount32.
 uint32_t TimeGetTime();
 
+// The calling thread's CPU time in nanoseconds: what the thread spent waiting is not in it.
+// A call into the kernel, unlike the clocks above.
+uint64_t ThreadCpuNanos();
+
 }  // namespace plat

@@ -253,9 +253,8 @@ void takeStepTime() {
 bool passShowsNothing(int32_t callSite) {
     const ShowState& ss = showState();
     const Compositor& comp = displayState().Frame;
-    return callSite != kFullStep && ss.StepMode == 0 && ss.StepPhase == 2 && !comp.frameChanged &&
-           ss.PagesToRepaint == 0 && comp.compositionList.count == 0 && comp.currentBatch().count == 0 &&
-           programClock().restsWhenStill();
+    return callSite != kFullStep && ss.StepMode == 0 && !comp.frameChanged && ss.PagesToRepaint == 0 &&
+           comp.compositionList.count == 0 && comp.currentBatch().count == 0 && programClock().restsWhenStill();
 }
 
 // One step after the entry guards; the code of later passes is 100 or the tick's result.

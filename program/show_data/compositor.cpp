@@ -1,8 +1,8 @@
 #include "program/show_data/compositor.h"
 
 #include <algorithm>
-#include <ctime>
 
+#include "platform/perf_counter.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/texts/program_error.h"
 
@@ -315,16 +315,6 @@ Compositor::ScreenRect Compositor::onScreen(const DirtyRect& r) const {
     return {add(originX_, r.Left), sub(originY_, r.Top), sub(r.Right, r.Left), sub(r.Top, r.Bottom)};
 }
 
-namespace {
-
-uint64_t threadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
-}
-
-}  // namespace
-
 void Compositor::flushDirectDraw(const DirtyRect& r) {
     const auto [rx, ry, rw, rh] = onScreen(r);
     const int32_t n = collect(paintOps_, paintOpCount_, r, scratch_);
@@ -346,9 +336,9 @@ void Compositor::flushDirectDraw(const DirtyRect& r) {
                                                          sub(op.SourceYBase, c.Top),
                                                          keyed ? 1 : 0};
     }
-    const uint64_t begin = tally.timed ? threadCpuNs() : 0;
+    const uint64_t begin = tally.timed ? plat::ThreadCpuNanos() : 0;
     lv::DDCompose(0, rx, ry, rw, rh, frame.backgroundPixel, layers_.data(), n, 11001);
-    if (tally.timed) tally.composeNs += threadCpuNs() - begin;
+    if (tally.timed) tally.composeNs += plat::ThreadCpuNanos() - begin;
     tally.composedPixels += area(rw, rh);
     ++tally.calls;
 }
