@@ -114,20 +114,19 @@ TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
 
 // The scene's tick runs in passes of a step after the step's own; a pass that painted nothing
 // left its presentation to the steps after it, and those could not rest: a slow train's
-// frames were four in ten the same as the frame before. In every drawing method, and with
-// the train's label on the line.
+// frames were four in ten the same as the frame before. In every drawing method, with the
+// train's label on the line, on a path and in a section's line with its way.
 struct TickCase {
     const char* name;
     const char16_t* drawAlg;
-    const char* line;
+    const char* block;  // the script's block of the slow train
 };
 
 class RoadTickPasses : public ::testing::TestWithParam<TickCase> {};
 
 TEST_P(RoadTickPasses, PresentNothingTheyDidNotChange) {
     const road::Scratch scratch;
-    road::WriteFile("ticks.ttt",
-                    road::DemoHead(3) + "$SCENE\n$PATH Y=300;SEQ=F;NL\n" + GetParam().line + "\n$ENDPATH\n$ENDSCENE\n");
+    road::WriteFile("ticks.ttt", road::DemoHead(3) + GetParam().block + "\n");
     road::RunOptions options;
     options.restsWhenStill = true;
     options.commandLine = u"/f";
@@ -150,13 +149,23 @@ TEST_P(RoadTickPasses, PresentNothingTheyDidNotChange) {
     EXPECT_LT(still * 20, moves) << still << " frames the same as the one before, " << moves << " that moved";
 }
 
-INSTANTIATE_TEST_SUITE_P(Road, RoadTickPasses,
-                         ::testing::Values(TickCase{"Gdi", u"0", "M=SIMPLE;V=1;D=L;C=E40,COACH_A"},
-                                           TickCase{"GdiLabelRight", u"1", "M=SIMPLE;V=1;D=R;TX=Slow;C=RAILCAR"},
-                                           TickCase{"OneSurface", u"2", "M=SIMPLE;V=1;D=L;TX=Slow;C=E40,COACH_A"},
-                                           TickCase{"DoubleBuffered", u"3", "M=SIMPLE;V=1;D=R;C=RAILCAR,RAILCAR"},
-                                           TickCase{"TripleBuffered", u"4",
-                                                    "M=SIMPLE;V=1;D=L;TX=Slow;C=DIESEL,WAGON_BOX"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Road, RoadTickPasses,
+    ::testing::Values(
+        TickCase{"Gdi", u"0", "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=L;C=E40,COACH_A\n$ENDPATH\n$ENDSCENE"},
+        TickCase{"GdiLabelRight", u"1",
+                 "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=R;TX=Slow;C=RAILCAR\n$ENDPATH\n$ENDSCENE"},
+        TickCase{"OneSurface", u"2",
+                 "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=L;TX=Slow;C=E40,COACH_A\n$ENDPATH\n$ENDSCENE"},
+        TickCase{"DoubleBuffered", u"3",
+                 "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=R;C=RAILCAR,RAILCAR\n$ENDPATH\n$ENDSCENE"},
+        TickCase{"TripleBuffered", u"4",
+                 "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=L;TX=Slow;C=DIESEL,WAGON_BOX\n$ENDPATH\n$ENDSCENE"},
+        TickCase{"SectionWithAWay", u"2",
+                 "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL;W=AT\nM=SIMPLE;V=1;D=R;TX=Slow;C=E40\n$ENDSECTION"},
+        TickCase{"SectionLine", u"0",
+                 "$SECTION Y=100;N=1;AB=10;VH=60;BL=10\n$LINE NL;SEQ=F;W=AT\nM=SIMPLE;V=1;D=L;C=RAILCAR\n$ENDLINE\n"
+                 "$ENDSECTION"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
