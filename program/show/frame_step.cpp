@@ -38,6 +38,8 @@ constexpr int32_t kMaxPasses = 1024;
 // Later passes of one step that may end without a presentation: the scene tick's four
 // stages. A step program that keeps queueing itself is still paced by its presentations.
 constexpr int32_t kMaxUnpresentedPasses = 4;
+// The first steps are granted their own time; the mean and the debt decide from then on.
+constexpr int32_t kFirstOwnTimeSteps = 16;
 
 enum class Outcome { Ended, Presented };
 
@@ -239,7 +241,8 @@ void takeStepTime() {
         roundMs(static_cast<double>(elapsed31(now, ss.LastStepStamp)) * programState().machine.MsPerCounterTick);
     ss.StepPhase = 0;
     ss.LastStepStamp = now;
-    GrantStepTime(ss, e);
+    GrantStepTime(ss, e, ss.RestedBeforeStep == 0);
+    ss.RestedBeforeStep = 0;
     ss.YieldedThisStep = 0;
     ss.TickAccumulator += static_cast<float>(ss.StepClock);
     ss.UnyieldedMs += ss.StepClock;
@@ -305,12 +308,14 @@ void FrameMovers::moveObject(int32_t train, int32_t stepMs) { MoveObject(train, 
 void FrameMovers::stepObjectAnim(int32_t train) { StepObjectAnim(train); }
 int32_t FrameMovers::doTimedEvents() { return DoTimedEvents(); }
 
-void GrantStepTime(ShowState& ss, int32_t e) {
+void GrantStepTime(ShowState& ss, int32_t e, bool paced) {
     if (e > 100) e = roundMs(ss.MeanStepMs);
-    ss.MeanStepMs = (ss.MeanStepMs * static_cast<float>(ss.StepSamples) + static_cast<float>(e)) /
-                    static_cast<float>(ss.StepSamples + 1);
-    if (ss.StepSamples < 1023) ++ss.StepSamples;
-    if (ss.StepSamples < 16) {
+    if (paced) {
+        ss.MeanStepMs = (ss.MeanStepMs * static_cast<float>(ss.StepSamples) + static_cast<float>(e)) /
+                        static_cast<float>(ss.StepSamples + 1);
+        if (ss.StepSamples < 1023) ++ss.StepSamples;
+    }
+    if (ss.StepSamples < kFirstOwnTimeSteps) {
         ss.StepClock = e < 10 ? 10 : (e > 100 ? 100 : e);
         return;
     }
@@ -336,6 +341,13 @@ void GrantStepTime(ShowState& ss, int32_t e) {
     if (grant < 1) grant = 1;
     ss.StepClock = grant;
     ss.StepDebt -= grant;
+}
+
+int32_t CreditRest(ShowState& ss, int32_t slept) {
+    if (ss.StepSamples < kFirstOwnTimeSteps || ss.StepDebt >= 0 || slept <= 0) return slept;
+    const int32_t credit = std::max(0, slept + ss.StepDebt);
+    ss.StepDebt += slept - credit;
+    return credit;
 }
 
 void YieldToSystem(std::u16string_view /*label*/) {
@@ -380,6 +392,8 @@ constexpr int32_t kStillStepsBeforeRest = 2;
 constexpr int32_t kLongestCreepRestMs = 100;
 // Short runs of changes in a row before a rest follows a change at once.
 constexpr int32_t kShortRunsToRestAtOnce = 2;
+// How far past its next pixel a creeping scene's rest aims.
+constexpr int32_t kCreepRestPastPixelMs = 2;
 
 enum class Stillness { Changing, Creeping, Still };
 
@@ -478,7 +492,11 @@ int32_t CreepRestMs(int32_t nowMs) {
     const int32_t pixelMs = PixelMs();
     const int32_t interval = pixelMs > 0 ? pixelMs : w.intervalMs;
     if (interval <= 2 * step || w.lastChangeMs < 0) return 0;
-    const int32_t due = interval - elapsed31(nowMs, w.lastChangeMs) - step;
+    // The rest's credit takes back what the steps were granted ahead of the clock (CreditRest),
+    // so the rest is that much longer; and it ends a little past the pixel rather than short of
+    // it: a rest that ends short is followed by a whole step at the timer's pace for that pixel.
+    const int32_t ahead = std::max(0, -ss.StepDebt);
+    const int32_t due = interval - elapsed31(nowMs, w.lastChangeMs) - step + ahead + kCreepRestPastPixelMs;
     return due >= step ? std::min(due, kLongestCreepRestMs) : 0;
 }
 
@@ -510,8 +528,10 @@ bool RestWhileStill() {
     const int32_t sleptMs = roundMs(static_cast<double>(slept) * programState().machine.MsPerCounterTick);
     // The sleep is no step of its own: the next step's time is measured without it.
     ss.LastStepStamp = low31(static_cast<uint32_t>(ss.LastStepStamp) + static_cast<uint32_t>(slept));
-    ss.TickAccumulator += static_cast<float>(sleptMs);
-    if (stillness == Stillness::Creeping) ss.StepClock += sleptMs;
+    const int32_t credit = CreditRest(ss, sleptMs);
+    ss.RestedBeforeStep = 1;
+    ss.TickAccumulator += static_cast<float>(credit);
+    if (stillness == Stillness::Creeping) ss.StepClock += credit;
     // The rest stood for steps that changed nothing: a change right after it begins a run of
     // its own, not the run of the change before it.
     ++program().show->changeWatch->stillSteps;

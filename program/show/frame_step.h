@@ -85,7 +85,15 @@ bool RestWhileStill();
 void YieldToSystem(std::u16string_view label);
 
 // The step-time controller: counts a measured step of e ms into the mean and grants the
-// next StepClock (the first 15 steps their own time, then the mean and the debt table).
-void GrantStepTime(ShowState& ss, int32_t e);
+// next StepClock (the first 15 steps their own time, then the mean and the debt table). A
+// step that is not `paced` (a rest before it slept its wait for the timer) counts into the
+// debt only: a mean of such steps would be no step's time, and a scene that rests at every
+// pixel for a while would then grant its first steps of motion a fraction of their time.
+void GrantStepTime(ShowState& ss, int32_t e, bool paced = true);
+
+// The motion time a rest of `slept` ms gives: what was slept, less what earlier steps were
+// granted ahead of the clock (the step after a rest is granted the mean step but runs at
+// once, its wait for the timer slept), which the debt takes back.
+int32_t CreditRest(ShowState& ss, int32_t slept);
 
 }  // namespace yov

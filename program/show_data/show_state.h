@@ -92,6 +92,9 @@ struct ShowState {
     float MeanStepMs = 0;
     int32_t StepSamples = 0;
     int32_t StepDebt = 0;
+    // A rest slept through this step's wait for the timer: the step's own time is no step of
+    // the mean.
+    uint8_t RestedBeforeStep = 0;
     uint8_t FrameChanged = 0;
     int32_t StepCursor = 0;
     int32_t ActiveCount = 0;

@@ -294,16 +294,35 @@ Run RunScript(const std::string& scriptName, int frames, const std::function<voi
     // follow: the flip itself waits out the period, and the frame reaches the show window.
     struct SteppedEngine : engine_test::ImmediateBlitEngine {
         std::function<void(int32_t)> shown;
+        bool atTimerTicks = false;
+        bool pending = false;  // a batch handed over, drawn at the next wait for it
+        int32_t pendingDc = 0;
         LvResult CanFlip() override { return 0; }
         LvResult Flip() override {
             const LvResult r = next().Flip();
             if (r == 0) shown(0);
             return r;
         }
+        LvResult CheckBlt(int32_t*) override { return pending ? 1 : 0; }
+        LvResult WaitBlt(int32_t*) override {
+            if (pending) {
+                pending = false;
+                shown(pendingDc);
+            }
+            return 0;
+        }
     };
     SteppedEngine engine;
     engine.shown = shown;
-    engine.onBatch = [&shown](int32_t, const BlitOp*, LvHandle batchDc) { shown(static_cast<int32_t>(batchDc)); };
+    engine.atTimerTicks = options.batchesAtTimerTicks;
+    engine.onBatch = [&engine](int32_t, const BlitOp*, LvHandle batchDc) {
+        if (engine.atTimerTicks) {
+            engine.pending = true;
+            engine.pendingDc = static_cast<int32_t>(batchDc);
+        } else {
+            engine.shown(static_cast<int32_t>(batchDc));
+        }
+    };
 
     Run run;
     QEventLoop ending;

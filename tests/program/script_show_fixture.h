@@ -110,6 +110,11 @@ struct RunOptions {
     // program's own clock does (RestWhileStill); the clock still moves by 20 ms a frame and
     // by what the show slept.
     bool restsWhenStill = false;
+    // A batch of blits is drawn at the engine's next timer tick, 20 ms on, when the show waits
+    // for it (its next step, or a rest), as the engine's blit thread draws it: a step that
+    // finds no batch pending takes no time. Without it each batch is drawn at once and the
+    // clock moves 20 ms with it.
+    bool batchesAtTimerTicks = false;
 };
 
 struct Run {

@@ -75,9 +75,11 @@ TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
         road::DemoHead(3) + "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=1;D=R;C=E40,COACH_A\n$ENDPATH\n$ENDSCENE\n");
     road::RunOptions options;
     options.restsWhenStill = true;
+    options.batchesAtTimerTicks = true;
     std::vector<std::pair<int64_t, int32_t>> places;  // clock ms, x, at each frame it moved
     int64_t firstMs = -1, lastMs = 0;
     int moving = 0;
+    std::vector<int64_t> frameMs;  // each frame the train is on
     const road::Run run = road::RunScript(
         "creep.ttt", 600,
         [&](const road::Frame& f) {
@@ -86,6 +88,7 @@ TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
             if (firstMs < 0) firstMs = f.clockMs;
             lastMs = f.clockMs;
             ++moving;
+            frameMs.push_back(f.clockMs);
             if (places.empty() || places.back().second != p->X) places.push_back({f.clockMs, p->X});
         },
         options);
@@ -110,6 +113,55 @@ TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
     int jump = 0;
     for (auto it = half + 1; it != places.end(); ++it) jump = std::max(jump, std::abs(it->second - (it - 1)->second));
     EXPECT_EQ(jump, 1);
+    // A pixel a frame: each rest ends on the train's next pixel, not a step short of it, which
+    // a step at the timer's pace then made up (half as many frames again).
+    const auto frames = std::count_if(frameMs.begin(), frameMs.end(), [t = half->first](int64_t ms) { return ms > t; });
+    const auto pixels = places.end() - half - 1;
+    EXPECT_LE(frames * 20, pixels * 21) << frames << " frames for " << pixels << " pixels";
+}
+
+// The step after a rest runs at once, its wait for the timer slept: counted into the mean
+// step, a slow train's long run of rests brought the mean down to a fraction of the timer's
+// pace, and the fast train after it was granted that fraction a step and ran slow.
+TEST(RoadStillRests, AFastTrainKeepsItsSpeedAfterASlowOneRestedAtEveryPixel) {
+    const road::Scratch scratch;
+    road::WriteFile("after.ttt", road::DemoHead(3) +
+                                     "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=40;D=R;C=RAILCAR\n"
+                                     "M=SIMPLE;V=1;D=R;C=E40\nM=SIMPLE;V=40;D=R;C=RAILCAR\n$ENDPATH\n$ENDSCENE\n");
+    road::RunOptions options;
+    options.restsWhenStill = true;
+    options.batchesAtTimerTicks = true;
+    struct Crossing {
+        int64_t firstMs = -1, lastMs = 0;
+        int32_t firstX = 0, lastX = 0;
+        double speed() const { return static_cast<double>(lastX - firstX) / static_cast<double>(lastMs - firstMs); }
+    };
+    std::vector<Crossing> fast;  // each run of the railcar
+    bool inFastRun = false;
+    int slowFrames = 0;
+    const road::Run run = road::RunScript(
+        "after.ttt", 2500,
+        [&](const road::Frame& f) {
+            const yov::TrainPicture* p = ShownPicture();
+            const bool isFast = p != nullptr && p->Speed > 10;
+            if (p != nullptr && !isFast) ++slowFrames;
+            if (!isFast) {
+                inFastRun = false;
+                return;
+            }
+            if (!inFastRun) fast.push_back({f.clockMs, 0, p->X, p->X});
+            inFastRun = true;
+            fast.back().lastMs = f.clockMs;
+            fast.back().lastX = p->X;
+        },
+        options);
+    EXPECT_EQ(run.log, "");
+    ASSERT_GT(slowFrames, 300) << "the slow train crept between the two";
+    ASSERT_GE(fast.size(), 2u) << "the railcar ran before and after the slow train";
+    ASSERT_GT(fast[0].lastMs - fast[0].firstMs, 400);
+    ASSERT_GT(fast[1].lastMs - fast[1].firstMs, 400);
+    EXPECT_NEAR(fast[1].speed(), fast[0].speed(), fast[0].speed() * 0.05)
+        << "px/s before " << fast[0].speed() * 1000 << ", after " << fast[1].speed() * 1000;
 }
 
 // The scene's tick runs in passes of a step after the step's own; a pass that painted nothing
