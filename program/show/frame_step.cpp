@@ -107,9 +107,10 @@ void movePhase() {
             ss.StepClock = kSingleStepMs;
         } else {
             if ((ss.StepState & step_state::kYielding) != 0) return;
+            // A paused show waits for the user (a key that steps or goes on, a repaint, a
+            // stop) rather than stepping at a timer's pace: nothing of it moves meanwhile.
             ss.StepState = step_state::kYielding;
-            programClock().sleep(kSingleStepPauseMs);
-            programClock().pumpEvents();
+            programClock().waitForEvents(kSingleStepPauseMs);
             ss.StepState = step_state::kRunning;
             ss.UnyieldedMs = 0;
             ss.StepPhase = 1;
@@ -250,13 +251,17 @@ void takeStepTime() {
 
 // A later pass of a step (a stage of the scene's tick, a queued step program) that painted
 // nothing has nothing to present. Its presentation would be put off to the next steps (the
-// batch just handed over is still pending), and those steps could not rest: where the clock
-// lets the scene rest, such a pass ends without one. Elsewhere (single-step mode, a clock
-// that steps every frame) every pass keeps its presentation, as in the Windows version.
+// batch just handed over is still pending), and those could not rest: where the clock
+// lets the scene rest, such a pass ends without one. So does a paused show's step that
+// painted nothing (its wait for the user ended on an event that changed nothing on screen):
+// its presentation would wake the window for nothing. Elsewhere (single-step mode's steps, a
+// clock that steps every frame) every pass keeps its presentation, as in the Windows version.
 bool passShowsNothing(int32_t callSite) {
     const ShowState& ss = showState();
     const Compositor& comp = displayState().Frame;
-    return callSite != kFullStep && ss.StepMode == 0 && !comp.frameChanged && ss.PagesToRepaint == 0 &&
+    const bool laterPass = callSite != kFullStep && ss.StepMode == 0;
+    const bool pausedStep = ss.StepMode != 0 && ss.StepMoves == 0;
+    return (laterPass || pausedStep) && !comp.frameChanged && ss.PagesToRepaint == 0 &&
            comp.compositionList.count == 0 && comp.currentBatch().count == 0 && programClock().restsWhenStill();
 }
 
@@ -272,11 +277,11 @@ void runStep(int32_t callSite) {
         if (ss.StepPhase == 1 && !paintPhase(callSite)) return;
         if (unpresented < kMaxUnpresentedPasses && passShowsNothing(callSite)) {
             ++unpresented;
+            ss.StepPhase = 0;
             // The pass moved the objects by the step's time: the passes after it in this
             // step, and the first of the next, move them by no more than the time that
-            // passes from here on.
-            ss.StepPhase = 0;
-            ss.StepClock = 0;
+            // passes from here on. A paused step moved nothing.
+            if (ss.StepMoves != 0) ss.StepClock = 0;
         } else {
             if (presentPhase(callSite) == Outcome::Ended) return;
             if (displayState().ShowForm) displayState().ShowForm->showPresented();

@@ -38,7 +38,8 @@ inline FrameMovers& frameMovers() { return *program().show->movers.current; }
 inline constexpr int32_t kStepSite = 31005;
 inline constexpr int32_t kStepReport = 0x0F200000;
 inline constexpr int32_t kSingleStepMs = 20;
-inline constexpr int32_t kSingleStepPauseMs = 49;
+// The longest wait of a paused show for an event before it paints again.
+inline constexpr int32_t kSingleStepPauseMs = 250;
 inline constexpr int32_t kDeferredPresentMs = 100;
 inline constexpr int32_t kHangMs = 200;
 

@@ -10,6 +10,7 @@
 #include "program/core/binding/engine_text.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/context_help.h"
@@ -39,7 +40,10 @@ int highestStockSlot() { return std::min<int>(serviceState().HighestStockSlot, k
 
 bool stockSlotInUse(int slot) { return programState().WindowTable[static_cast<size_t>(slot)].inUse != 0; }
 
-void setCountdown(int slot, uint8_t ticks) { serviceState().RefreshCountdown[static_cast<size_t>(slot)] = ticks; }
+void setCountdown(int slot, uint8_t ticks) {
+    serviceState().RefreshCountdown[static_cast<size_t>(slot)] = ticks;
+    wakeDeferredWork();
+}
 
 void unloadForm(QWidget* form) {
     if (form == nullptr) return;

@@ -1,5 +1,6 @@
 #include "program/ui/program_wiring.h"
 
+#include "program/core/startup/service_window.h"
 #include "program/core/windows/msgbox.h"
 #include "program/stock_data/stock_loading.h"
 #include "program/show/show_wiring.h"
@@ -21,6 +22,7 @@ void WireProgram() {
     WireSettingsDialog();
     WireAbout();
     WireShowWindows();
+    WireServiceWindow();
 }
 
 }  // namespace yov

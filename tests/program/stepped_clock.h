@@ -28,6 +28,11 @@ public:
         ++pumps;
         if (pumpsEvents) ProgramClock::pumpEvents();
     }
+    // The whole time passes, as if no event came.
+    void waitForEvents(int32_t wait) override {
+        sleep(wait);
+        pumpEvents();
+    }
     int64_t perfCounter() override {
         const double perTick = yov::programState().machine.MsPerCounterTick;
         return perTick > 0 ? static_cast<int64_t>(static_cast<double>(ms) / perTick) : ms;

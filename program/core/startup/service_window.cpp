@@ -23,6 +23,7 @@
 #include "program/core/binding/engine_calls.h"
 #include "program/core/startup/main_module.h"
 #include "program/core/state/core_state.h"
+#include "program/core/state/placement_state.h"
 #include "program/core/state/program_state.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/startup/terminate_signal.h"
@@ -62,6 +63,14 @@ void guarded(Step step) noexcept {
 bool slotInUse(int slot) {
     const WindowSlot& s = programState().WindowTable[static_cast<size_t>(slot)];
     return s.inUse != 0 && s.window != nullptr;
+}
+
+// A window move still to be repeated, a tip still shown for a while, a stock window still to
+// be redrawn.
+bool deferredWorkLeft() {
+    const ServiceState& s = serviceState();
+    if (placementState().move.countdown != 0 || s.TipCountdown != 0) return true;
+    return std::any_of(s.RefreshCountdown.begin(), s.RefreshCountdown.end(), [](uint8_t n) { return n != 0; });
 }
 
 void unloadWidget(QWidget* w) {
@@ -185,6 +194,16 @@ void HFrm::Timer2_Timer() {
         if (--s.RefreshCountdown[static_cast<size_t>(slot)] != 0) continue;
         guarded([slot] { CallRfsh0(programState().WindowTable[static_cast<size_t>(slot)].window); });
     }
+    // Nothing left to count: the timer rests until work is asked for again, where whoever
+    // asks can wake it.
+    if (upperCalls().wakeDeferredWork != nullptr && !deferredWorkLeft()) Timer2.stop();
+}
+
+void WireServiceWindow() {
+    upperCalls().wakeDeferredWork = [] {
+        HFrm* w = serviceWindowIfLoaded();
+        if (w != nullptr && !w->Timer2.isActive()) w->Timer2.start();
+    };
 }
 
 HFrm& LoadServiceWindow() {

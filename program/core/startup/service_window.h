@@ -53,6 +53,10 @@ private:
     bool unloading_ = false;
 };
 
+// Lets deferred work wake the service window's timer of deferred work (upperCalls), which
+// then stops while it has none.
+void WireServiceWindow();
+
 // The service window, loaded at the first call. Needs a QApplication.
 HFrm& LoadServiceWindow();
 HFrm* serviceWindowIfLoaded();

@@ -18,7 +18,11 @@ public:
     virtual ~ProgramClock() = default;
     virtual uint32_t tickCount();  // milliseconds, wrapping
     virtual void sleep(int32_t ms);
-    virtual void pumpEvents();      // lets the window system process pending events
+    virtual void pumpEvents();  // lets the window system process pending events
+    // Waits up to `ms` for the window system's events (a key, an exposure, a termination
+    // signal's byte) and takes those that came; returns once it has taken some, or when the
+    // time is up.
+    virtual void waitForEvents(int32_t ms);
     virtual int64_t perfCounter();  // the machine's performance counter
     // Whether a show may sleep through steps that would change nothing (the frame step's
     // RestWhileStill): the program's own clock, whose wake-ups cost; a clock a test installed

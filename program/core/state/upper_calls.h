@@ -1,9 +1,10 @@
 // What the core asks of the layers of the program above it: the show's frame step, the step
-// texts of the train being started, the stock browser's tool tip, the About window and the
-// scene script's help links. Each part puts its entry in when the program starts (WireShow,
-// WireStockWindows, WireAbout, WireSettingsDialog); an entry left empty is "nothing there"
-// (no show steps, no train, no tip, no About window, no links), which is what a fuzz target
-// or a benchmark without those parts runs on. A test puts calls of its own in place with ScopedInstall<UpperCalls>.
+// texts of the train being started, the stock browser's tool tip, the About window, the
+// scene script's help links and the service window's timer of deferred work. Each part puts
+// its entry in when the program starts (WireShow, WireStockWindows, WireAbout,
+// WireSettingsDialog, WireServiceWindow); an entry left empty is "nothing there" (no show
+// steps, no train, no tip, no About window, no links, a timer that never stops), which is
+// what a fuzz target or a benchmark without those parts runs on. A test puts calls of its own in place with ScopedInstall<UpperCalls>.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ struct UpperCalls {
     void (*showAbout)() = nullptr;
     // The address of the scene script's help link entry 1..16, empty when the script set none.
     std::string (*scriptLink)(int entry) = nullptr;
+    // Starts the service window's timer of deferred work (a window move to repeat, a tip to
+    // hide, a stock window to redraw) after such work was asked for: the timer stops while it
+    // has none, so that an idle program (a paused show, an open dialog) is not woken for it.
+    void (*wakeDeferredWork)() = nullptr;
 };
 
 template <>
@@ -31,6 +36,11 @@ inline UpperCalls*& Installed<UpperCalls>() {
     return program().upperCalls.current;
 }
 inline UpperCalls& upperCalls() { return *program().upperCalls.current; }
+
+// After deferred work was asked for: the service window's timer counts it down.
+inline void wakeDeferredWork() {
+    if (upperCalls().wakeDeferredWork != nullptr) upperCalls().wakeDeferredWork();
+}
 
 // One frame step of the show, when one is in place.
 inline void frameStep(int32_t callSite) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/windows/context_help.h"
 #include "program/core/binding/engine_calls.h"
 #include "program/core/state/core_state.h"
@@ -136,7 +137,10 @@ void DeferFormMove(int32_t left, int32_t top, int32_t width, int32_t height, QWi
         ps.outerWindows[static_cast<size_t>(code - kFirstOuterSlot)] = window;
     else if (code >= kWindowTableSlots)
         return;  // no table would find the window again
-    if (ps.move.countdown == 0 || ps.move.slot == code) ps.move = {code, left, top, width, height, kMoveRepeatTicks};
+    if (ps.move.countdown == 0 || ps.move.slot == code) {
+        ps.move = {code, left, top, width, height, kMoveRepeatTicks};
+        wakeDeferredWork();
+    }
 }
 
 void TickPendingMove() {

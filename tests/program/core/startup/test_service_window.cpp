@@ -14,6 +14,8 @@
 #include "program/core/startup/terminate_signal.h"
 #include "program/core/state/show_parts.h"
 #include "program/core/windows/window_dispatch.h"
+#include "program/core/windows/window_placement.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/state/window_parts.h"
 #include "program/core/pictures/canvas_buffers.h"
 #include "recording_engine.h"
@@ -193,6 +195,38 @@ TEST_F(ServiceWindow, TheTipCountdownHidesTheTipOnce) {
     yov::serviceState().TipCountdown = 2;
     for (int i = 0; i < 4; ++i) service().Timer2_Timer();
     EXPECT_EQ(above.tipsHidden, 1);
+}
+
+// The timer of deferred work stops while it has none, so that an idle program (a paused show,
+// an open dialog) is not woken a hundred times a second for it; work asked for wakes it.
+TEST_F(ServiceWindow, TheTimerOfDeferredWorkRunsWhileItHasSome) {
+    yov::UpperCalls calls;
+    const yov::ScopedInstall<yov::UpperCalls> use(calls);
+    yov::WireServiceWindow();
+    yov::HFrm& w = service();
+    w.Timer2_Timer();
+    EXPECT_FALSE(w.Timer2.isActive()) << "nothing to count";
+
+    QWidget* stock = own(new WindowDouble("stock", 2));
+    yov::DeferFormMove(40, 30, 200, 100, stock, 2);
+    EXPECT_TRUE(w.Timer2.isActive()) << "a move to repeat";
+    stock->move(0, 0);  // moved back, as a window manager may
+    for (int i = 0; i < 4 && w.Timer2.isActive(); ++i) w.Timer2_Timer();
+    EXPECT_EQ(stock->pos(), QPoint(40, 30)) << "the move repeated";
+    EXPECT_FALSE(w.Timer2.isActive()) << "and the timer stopped once it was";
+
+    yov::ServiceState& s = yov::serviceState();
+    s.HighestStockSlot = 2;
+    s.RefreshCountdown[2] = 2;
+    yov::wakeDeferredWork();
+    EXPECT_TRUE(w.Timer2.isActive());
+    s.CommandRunning = 1;
+    w.Timer2_Timer();
+    EXPECT_TRUE(w.Timer2.isActive()) << "a redraw waits for the command, the timer with it";
+    s.CommandRunning = 0;
+    w.Timer2_Timer();
+    w.Timer2_Timer();
+    EXPECT_FALSE(w.Timer2.isActive());
 }
 
 TEST_F(ServiceWindow, ClosingItFromTheWindowSystemIsRefused) {
