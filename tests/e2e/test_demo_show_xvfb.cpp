@@ -60,7 +60,7 @@ TEST(DemoShow, RunsInAWindowMovesOnlyWhereTrainsRunAndEndsOnEsc) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
-    ASSERT_TRUE(xvfb_test::addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk"));
+    ASSERT_TRUE(xvfb_test::addDemoFiles(env));
     QProcess yov;
     const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, kWidth, kHeight);
     ASSERT_NE(window, 0u) << "no show window; stderr: " << yov.readAllStandardError().toStdString();

@@ -106,7 +106,7 @@ TEST(ScreenSaverPassword, AWrongOneIsToldAboveTheQuestionAndTheRightOneEndsTheSh
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
-    ASSERT_TRUE(xvfb_test::addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk"));
+    ASSERT_TRUE(xvfb_test::addDemoFiles(env));
 
     // yov /a: the password twice, and Enter; the check box is left as it comes.
     {

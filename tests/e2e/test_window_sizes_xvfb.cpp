@@ -95,7 +95,7 @@ struct DaemonShow {
         width = windowWidth;
         height = windowHeight;
         QProcessEnvironment env = xvfb_test::yovEnvironment(home, server);
-        if (!xvfb_test::addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk")) return false;
+        if (!xvfb_test::addDemoFiles(env)) return false;
         if (daemonVariable) env.insert("XSCREENSAVER_WINDOW", QString::number(w));
         yov.setProcessEnvironment(env);
         yov.start(QString(YOV_BIN_DIR) + "/yov",

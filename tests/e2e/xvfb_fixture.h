@@ -209,6 +209,7 @@ inline std::vector<uint32_t> grabWindow(xcb_connection_t* c, xcb_window_t w, int
     return pixels;
 }
 
+using e2e_test::addDemoFiles;
 using e2e_test::addRecentFiles;
 
 // Starts yov with args in that environment and waits up to 20 s for its show window, a shown

@@ -38,6 +38,11 @@ inline bool addRecentFiles(const QProcessEnvironment& env, const QString& script
     return true;
 }
 
+// The bundled demo scene and its stock first in the recent files (addRecentFiles).
+inline bool addDemoFiles(const QProcessEnvironment& env) {
+    return addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk");
+}
+
 // The error log of a yov that ran in that home ("" when it wrote none).
 inline std::string errorLog(const QTemporaryDir& home) {
     QFile log(home.filePath("Rolvane.err"));
