@@ -255,7 +255,7 @@ void takeStepTime() {
 // lets the scene rest, such a pass ends without one. So does a paused show's step that
 // painted nothing (its wait for the user ended on an event that changed nothing on screen):
 // its presentation would wake the window for nothing. Elsewhere (single-step mode's steps, a
-// clock that steps every frame) every pass keeps its presentation, as in the Windows version.
+// clock that steps every frame) every pass keeps its presentation, as the pinned frames have it.
 bool passShowsNothing(int32_t callSite) {
     const ShowState& ss = showState();
     const Compositor& comp = displayState().Frame;

@@ -6,7 +6,6 @@
 #include "platform/text.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
-#include "program/core/state/upper_calls.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/msgbox.h"
@@ -123,8 +122,7 @@ void StockItemCmd(StockWindow& window, int32_t command) {
         if (action == search_action::kFind) {
             FindNext(window, e);
         } else if (action == search_action::kSelect || action == search_action::kDeselect) {
-            serviceState().RefreshCountdown[static_cast<size_t>(window.Slot)] = kRedrawTicks;
-            wakeDeferredWork();
+            SetRefreshCountdown(window.Slot, kRedrawTicks);
         }
     } catch (const ProgramError& e) {
         if (e.number() == error_number::kReported) throw;

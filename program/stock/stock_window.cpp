@@ -40,7 +40,7 @@ constexpr int32_t kMinRowPicture = 58;
 
 WindowSlot& tableRow(int slot) { return programState().WindowTable[static_cast<size_t>(slot)]; }
 
-uint8_t& countdown(int slot) { return serviceState().RefreshCountdown[static_cast<size_t>(slot)]; }
+uint8_t countdown(int slot) { return serviceState().RefreshCountdown[static_cast<size_t>(slot)]; }
 
 std::u16string positionName(int slot) { return u"P" + decimal(slot); }
 
@@ -94,7 +94,7 @@ StockWindow::~StockWindow() {
 }
 
 void StockWindow::requestRedraw() {
-    if (Slot >= 1 && Slot <= kStockSlots) countdown(Slot) = kRedrawTicks;
+    if (Slot >= 1 && Slot <= kStockSlots) SetRefreshCountdown(Slot, kRedrawTicks);
 }
 
 bool StockWindow::Load() {
@@ -178,7 +178,7 @@ bool StockWindow::Load() {
     SetVscrValue(position);
 
     lv::StartSubclass(static_cast<LvWindow>(view_.statusBarWindow()), 0, static_cast<uint8_t>(n), 0);
-    countdown(n) = kOpeningTicks;
+    SetRefreshCountdown(n, kOpeningTicks);
     view_.setCaption(stockState().StockName);
     UseCanvas(1, kCanvasBackground, 4 * view_.innerWidth(), h, kCanvasMode);
     return true;
@@ -296,7 +296,7 @@ void StockWindow::DoExit(int16_t& cancel) {
     while (service.HighestStockSlot > 0 && tableRow(service.HighestStockSlot).inUse == 0) --service.HighestStockSlot;
     SaveRegNumber(positionName(Slot), scroll_.TopEntry, programState().road.InstanceLetter);
     freeCells(1, kFreedOnExit);
-    countdown(Slot) = 0;
+    SetRefreshCountdown(Slot, 0);
     sw.Windows[static_cast<size_t>(Slot)] = nullptr;
     Slot = 0;
     view_.unloadForm();
@@ -324,11 +324,11 @@ void StockWindow::Rfsh0() {
     }
     view_.setScrollPage(scroll_.StepLimit);
     stockWindows().LastTop[static_cast<size_t>(Slot)] = scroll_.TopEntry;
-    countdown(Slot) = 0;
+    SetRefreshCountdown(Slot, 0);
     DrawStockCells(*this);
     view_.paintRows();
     LastBoxWidth = BoxWidth;
-    countdown(Slot) = 0;
+    SetRefreshCountdown(Slot, 0);
     DrawState = 0;
     if (WidenToPictures && CellCount > 0) widenToPictures();
 }

@@ -8,7 +8,6 @@
 #include "program/core/texts/qt_text.h"
 #include "program/core/windows/window_placement.h"
 #include "program/core/startup/service_window.h"
-#include "program/core/state/upper_calls.h"
 #include "program/core/windows/tip_frm.h"
 #include "program/stock/stock_windows_state.h"
 
@@ -64,8 +63,7 @@ void ShowTip(std::u16string& text, QWidget* window, int32_t x, int32_t y, int32_
     sw.TipText = text;
     if (displayMs > 0) {
         const int interval = serviceWindowIfLoaded() != nullptr ? serviceWindowIfLoaded()->Timer2.interval() : 10;
-        serviceState().TipCountdown = displayMs / std::max(interval, 1);
-        wakeDeferredWork();
+        SetTipCountdown(displayMs / std::max(interval, 1));
     }
 }
 
@@ -75,7 +73,7 @@ void HideTip() {
     tipForm()->hide();
     sw.TipShown = 0;
     sw.TipText.clear();
-    serviceState().TipCountdown = 0;
+    SetTipCountdown(0);
 }
 
 }  // namespace yov

@@ -10,7 +10,6 @@
 #include "program/core/binding/engine_text.h"
 #include "program/core/state/program_state.h"
 #include "program/core/startup/service_window.h"
-#include "program/core/state/upper_calls.h"
 #include "program/core/texts/lang_texts.h"
 #include "program/core/texts/program_error.h"
 #include "program/core/windows/context_help.h"
@@ -40,11 +39,6 @@ int highestStockSlot() { return std::min<int>(serviceState().HighestStockSlot, k
 
 bool stockSlotInUse(int slot) { return programState().WindowTable[static_cast<size_t>(slot)].inUse != 0; }
 
-void setCountdown(int slot, uint8_t ticks) {
-    serviceState().RefreshCountdown[static_cast<size_t>(slot)] = ticks;
-    wakeDeferredWork();
-}
-
 void unloadForm(QWidget* form) {
     if (form == nullptr) return;
     // A window shown modally belongs to whoever showed it (the run-time dialog's window is
@@ -61,7 +55,7 @@ uint8_t AddStockFlags(uint8_t bits) {
 
 void MarkStockWindows() {
     for (int s = 1; s <= highestStockSlot(); ++s) {
-        if (stockSlotInUse(s)) setCountdown(s, kRedrawTicks);
+        if (stockSlotInUse(s)) SetRefreshCountdown(s, kRedrawTicks);
     }
 }
 
@@ -86,7 +80,7 @@ void UpdateStockScrolls(uint8_t& flags) {
     flags |= sw.PendingStockUpdate;
     if ((flags & stock_update::kUnsortTexts) != 0) InvalidateLangTexts();
     if ((flags & stock_update::kRedrawOwn) != 0 && service.CommandRunning != 0 && service.CommandRunning <= kStockSlots)
-        setCountdown(service.CommandRunning, kRedrawTicks);
+        SetRefreshCountdown(service.CommandRunning, kRedrawTicks);
     if ((flags & stock_update::kRedrawAll) != 0) MarkStockWindows();
     if ((flags & stock_update::kScrollRanges) != 0) {
         const int32_t count = programState().Shared.StockCount;
@@ -96,7 +90,7 @@ void UpdateStockScrolls(uint8_t& flags) {
             const int32_t m = std::max(w.VscrMax(), 1);
             const int32_t v = std::min(sw.LastTop[static_cast<size_t>(s)], m);
             if (count == 0 || w.VscrValue() == v)
-                setCountdown(s, kRedrawTicks);
+                SetRefreshCountdown(s, kRedrawTicks);
             else
                 w.SetVscrValue(v);
         });

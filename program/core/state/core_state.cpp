@@ -1,10 +1,23 @@
 #include "program/core/state/core_state.h"
 
+#include "program/core/state/upper_calls.h"
+
 namespace yov {
 
 CoreState& coreState() { return *program().core; }
 
 ServiceState& serviceState() { return coreState().service; }
+void SetRefreshCountdown(int slot, uint8_t ticks) {
+    if (slot < 0 || slot > kLastStockSlot) return;
+    serviceState().RefreshCountdown[static_cast<size_t>(slot)] = ticks;
+    if (ticks != 0) wakeDeferredWork();
+}
+
+void SetTipCountdown(int32_t ticks) {
+    serviceState().TipCountdown = ticks;
+    if (ticks != 0) wakeDeferredWork();
+}
+
 PlacementState& placementState() { return coreState().placement; }
 HelpFiles& helpFiles() { return coreState().help; }
 PicPartPool& picParts() { return coreState().pictureParts; }

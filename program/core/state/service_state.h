@@ -31,4 +31,9 @@ struct ServiceState {
 
 ServiceState& serviceState();
 
+// Sets a stock window's redraw countdown (slot 1..10) or the tool tip's: a countdown started
+// wakes the service window's timer, which rests while it has nothing to count.
+void SetRefreshCountdown(int slot, uint8_t ticks);
+void SetTipCountdown(int32_t ticks);
+
 }  // namespace yov

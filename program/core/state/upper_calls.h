@@ -4,7 +4,8 @@
 // its entry in when the program starts (WireShow, WireStockWindows, WireAbout,
 // WireSettingsDialog, WireServiceWindow); an entry left empty is "nothing there" (no show
 // steps, no train, no tip, no About window, no links, a timer that never stops), which is
-// what a fuzz target or a benchmark without those parts runs on. A test puts calls of its own in place with ScopedInstall<UpperCalls>.
+// what a fuzz target or a benchmark without those parts runs on. A test puts calls of its own
+// in place with ScopedInstall<UpperCalls>.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "program/core/settings/settings.h"
+#include "program/core/state/upper_calls.h"
 #include "program/core/texts/program_error.h"
 #include "program/stock/stock_options.h"
 #include "program/stock/window_support.h"
@@ -332,6 +333,28 @@ TEST_F(StockWindowSlots, ACommandsEndRedrawsThroughTheCountdown) {
     a.window->CmdEnd(yov::stock_update::kRedrawOwn | yov::stock_update::kRedrawNow);
     EXPECT_EQ(a.view->paints, paints + 1);
     EXPECT_EQ(s.RefreshCountdown[1], 0);
+}
+
+// The service window's timer of deferred work rests while it has nothing to count: every
+// redraw a stock window asks for through the countdown wakes it, or the window never redraws.
+TEST_F(StockWindowSlots, EveryRedrawCountdownWakesTheServiceTimer) {
+    static int wakes;
+    wakes = 0;
+    yov::UpperCalls calls;
+    calls.wakeDeferredWork = [] { ++wakes; };
+    const yov::ScopedInstall<yov::UpperCalls> use(calls);
+    MakeStock(40);
+    OpenedWindow& a = Open();
+    EXPECT_GT(wakes, 0) << "the opening's countdown";
+    a.window->CellCount = 10;
+    int before = wakes;
+    a.window->VScr_Change();
+    EXPECT_GT(wakes, before) << "a scroll's redraw";
+    before = wakes;
+    a.window->CmdBeg();
+    a.window->CmdEnd(yov::stock_update::kRedrawAll);
+    EXPECT_GT(wakes, before) << "a command's end";
+    EXPECT_EQ(yov::serviceState().RefreshCountdown[1], 2);
 }
 
 TEST_F(StockWindowSlots, ScrollRangesFollowTheStockAtACommandsEnd) {

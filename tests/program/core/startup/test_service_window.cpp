@@ -217,9 +217,8 @@ TEST_F(ServiceWindow, TheTimerOfDeferredWorkRunsWhileItHasSome) {
 
     yov::ServiceState& s = yov::serviceState();
     s.HighestStockSlot = 2;
-    s.RefreshCountdown[2] = 2;
-    yov::wakeDeferredWork();
-    EXPECT_TRUE(w.Timer2.isActive());
+    yov::SetRefreshCountdown(2, 2);
+    EXPECT_TRUE(w.Timer2.isActive()) << "a stock window to redraw";
     s.CommandRunning = 1;
     w.Timer2_Timer();
     EXPECT_TRUE(w.Timer2.isActive()) << "a redraw waits for the command, the timer with it";
