@@ -122,19 +122,32 @@ TEST(RoadStillRests, ASlowTrainKeepsItsSpeedWithTheStepsBetweenItsPixelsSlept) {
 
 // The step after a rest runs at once, its wait for the timer slept: counted into the mean
 // step, a slow train's long run of rests brought the mean down to a fraction of the timer's
-// pace, and the fast train after it was granted that fraction a step and ran slow.
-TEST(RoadStillRests, AFastTrainKeepsItsSpeedAfterASlowOneRestedAtEveryPixel) {
+// pace, and the fast train after it was granted that fraction a step and ran slow. On a path
+// (with labels and leftwards too), in a section with its way and in a section's line.
+struct AfterSlowCase {
+    const char* name;
+    const char* head;     // the block up to its lines
+    const char* tail;     // and after them
+    const char* lineEnd;  // what each line ends with: direction, label
+};
+
+class RoadAfterSlow : public ::testing::TestWithParam<AfterSlowCase> {};
+
+TEST_P(RoadAfterSlow, AFastTrainKeepsItsSpeedAfterASlowOneRestedAtEveryPixel) {
     const road::Scratch scratch;
-    road::WriteFile("after.ttt", road::DemoHead(3) +
-                                     "$SCENE\n$PATH Y=300;SEQ=F;NL\nM=SIMPLE;V=40;D=R;C=RAILCAR\n"
-                                     "M=SIMPLE;V=1;D=R;C=E40\nM=SIMPLE;V=40;D=R;C=RAILCAR\n$ENDPATH\n$ENDSCENE\n");
+    const AfterSlowCase& c = GetParam();
+    road::WriteFile("after.ttt", road::DemoHead(3) + c.head + "M=SIMPLE;V=40;C=RAILCAR" + c.lineEnd + "\n" +
+                                     "M=SIMPLE;V=1;C=E40" + c.lineEnd + "\nM=SIMPLE;V=40;C=RAILCAR" + c.lineEnd + "\n" +
+                                     c.tail);
     road::RunOptions options;
     options.restsWhenStill = true;
     options.batchesAtTimerTicks = true;
     struct Crossing {
         int64_t firstMs = -1, lastMs = 0;
         int32_t firstX = 0, lastX = 0;
-        double speed() const { return static_cast<double>(lastX - firstX) / static_cast<double>(lastMs - firstMs); }
+        double speed() const {
+            return std::abs(static_cast<double>(lastX - firstX) / static_cast<double>(lastMs - firstMs));
+        }
     };
     std::vector<Crossing> fast;  // each run of the railcar
     bool inFastRun = false;
@@ -143,7 +156,7 @@ TEST(RoadStillRests, AFastTrainKeepsItsSpeedAfterASlowOneRestedAtEveryPixel) {
         "after.ttt", 2500,
         [&](const road::Frame& f) {
             const yov::TrainPicture* p = ShownPicture();
-            const bool isFast = p != nullptr && p->Speed > 10;
+            const bool isFast = p != nullptr && std::abs(p->Speed) > 10;
             if (p != nullptr && !isFast) ++slowFrames;
             if (!isFast) {
                 inFastRun = false;
@@ -163,6 +176,17 @@ TEST(RoadStillRests, AFastTrainKeepsItsSpeedAfterASlowOneRestedAtEveryPixel) {
     EXPECT_NEAR(fast[1].speed(), fast[0].speed(), fast[0].speed() * 0.05)
         << "px/s before " << fast[0].speed() * 1000 << ", after " << fast[1].speed() * 1000;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Road, RoadAfterSlow,
+    ::testing::Values(AfterSlowCase{"Path", "$SCENE\n$PATH Y=300;SEQ=F;NL\n", "$ENDPATH\n$ENDSCENE\n", ";D=R"},
+                      AfterSlowCase{"PathLabelledLeftwards", "$SCENE\n$PATH Y=300;SEQ=F;NL\n", "$ENDPATH\n$ENDSCENE\n",
+                                    ";D=L;TX=Local"},
+                      AfterSlowCase{"SectionWithAWay", "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL;W=AT\n",
+                                    "$ENDSECTION\n", ";D=R;TX=Local"},
+                      AfterSlowCase{"SectionLine", "$SECTION Y=100;N=1;AB=10;VH=60;BL=10\n$LINE NL;SEQ=F;W=AT\n",
+                                    "$ENDLINE\n$ENDSECTION\n", ";D=L"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The scene's tick runs in passes of a step after the step's own; a pass that painted nothing
 // left its presentation to the steps after it, and those could not rest: a slow train's
