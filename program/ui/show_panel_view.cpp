@@ -1,5 +1,6 @@
 #include "program/ui/show_panel_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 
 #include "program/core/texts/qt_text.h"
 #include "program/core/texts/localize.h"
+#include "program/core/windows/mnemonics.h"
 #include "program/core/windows/utilities.h"
 
 namespace yov {
@@ -23,14 +25,16 @@ struct RowText {
     const char16_t* caption;
     const char16_t* tag;
 };
+// Every control has its access letter: the panel is used from the keyboard of a full-screen
+// show as much as with the mouse.
 constexpr RowText kRows[kPanelRows] = {
-    {u"Speed:", u"PNSPD"},
-    {u"Limit active tracks", u"PNLIN"},
-    {u"Limit by total vehicle length", u"PNLEN"},
-    {u"Limit by processor load", u"PNPRC"},
+    {u"&Speed:", u"PNSPD"},
+    {u"Limit active &tracks", u"PNLIN"},
+    {u"Limit by total vehicle &length", u"PNLEN"},
+    {u"Limit by &processor load", u"PNPRC"},
 };
 constexpr RowText kButtons[kPanelRows] = {
-    {nullptr, nullptr}, {u"Cancel", u"ESC"}, {u"O.K.", u"OK"}, {u"Save", u"SAVE"}};
+    {nullptr, nullptr}, {u"&Cancel", u"ESC"}, {u"&O.K.", u"OK"}, {u"Sa&ve", u"SAVE"}};
 constexpr int kSliderWidth = 200;
 constexpr int kValueWidth = 60;
 
@@ -44,7 +48,11 @@ ShowPanelView::ShowPanelView(QWidget* showWindow) : QFrame(showWindow) {
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
     setMouseTracking(true);
-    setPalette(QPalette());  // the panel is drawn in the window colours, not the scene's
+    // The panel is drawn in the desktop's window colours, not in the scene's colour that the
+    // show window's palette carries: every role is the panel's own, none inherited.
+    QPalette colours = QApplication::palette(this);
+    colours.setResolveMask(~QPalette::ResolveMask{0});
+    setPalette(colours);
     auto* grid = new QGridLayout(this);
     for (int row = 0; row < kPanelRows; ++row) {
         LLab[row] = new QLabel(toQString(kRows[row].caption), this);
@@ -62,6 +70,8 @@ ShowPanelView::ShowPanelView(QWidget* showWindow) : QFrame(showWindow) {
         }
         ++column;
         grid->addWidget(LLab[row], row, column++);
+        // A row's letter switches its limit (the check box), or goes to the speed slider.
+        LLab[row]->setBuddy(row > 0 ? static_cast<QWidget*>(Chk[row]) : HScr[row]);
         grid->addWidget(HScr[row], row, column++);
         grid->addWidget(VTxt[row], row, column++);
         connect(HScr[row], &QScrollBar::valueChanged, this, [this, row] { HScr_Change(row); });
@@ -71,12 +81,14 @@ ShowPanelView::ShowPanelView(QWidget* showWindow) : QFrame(showWindow) {
     buttons->addStretch(1);
     for (int i = 1; i < kPanelRows; ++i) {
         BCmd[i] = new QPushButton(toQString(kButtons[i].caption), this);
+        BCmd[i]->setAutoDefault(true);  // Enter on a button is that button
         setControlTag(BCmd[i], kButtons[i].tag);
         buttons->addWidget(BCmd[i]);
         connect(BCmd[i], &QPushButton::clicked, this, [this, i] { BCmd_Click(i); });
     }
     grid->addLayout(buttons, kPanelRows, 0, 1, 4);
     LocalizeForm(this);
+    MakeMnemonicsUnique(this);
     hide();
     SetPanelControls(this);
     panelState().PanelOpen = 0;
@@ -155,7 +167,19 @@ void ShowPanelView::setPanelVisible(bool on) {
 
 void ShowPanelView::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void ShowPanelView::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
-void ShowPanelView::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void ShowPanelView::keyPressEvent(QKeyEvent* event) {
+    // Esc is Cancel and Enter O.K., as in a dialog; every other key stays the panel's, so
+    // that a key typed beside a value box does not end the show.
+    event->accept();
+    switch (event->key()) {
+    case Qt::Key_Escape: BCmd_Click(1); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (BCmd[2]->isEnabled()) BCmd_Click(2);
+        break;
+    default: break;
+    }
+}
 
 bool ShowPanelView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {

@@ -1,5 +1,6 @@
 #include "program/ui/show_windows.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QCoreApplication>
@@ -148,10 +149,39 @@ void ShowWindowBase::Form_MouseMove(int32_t button, int32_t shift, int32_t x, in
     ScrMouseMove(button, shift, x, y);
 }
 
-QPaintEngine* ShowWindowBase::paintEngine() const { return xPainter_ != nullptr ? nullptr : QWidget::paintEngine(); }
+QPaintEngine* ShowWindowBase::paintEngine() const { return paintsOnScreen() ? nullptr : QWidget::paintEngine(); }
+
+bool ShowWindowBase::paintsOnScreen() const { return xPainter_ != nullptr && testAttribute(Qt::WA_PaintOnScreen); }
+
+void ShowWindowBase::childEvent(QChildEvent* event) {
+    if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+    QWidget::childEvent(event);
+}
+
+bool ShowWindowBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->parent() == this && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        choosePaintRoute();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShowWindowBase::choosePaintRoute() {
+    // Qt paints the children of a window that paints on screen itself on screen too, where
+    // they have nothing to paint with: the speed panel or a text box would stay a hole in the
+    // scene that takes the keys. While one is shown, the whole window paints through Qt.
+    bool childShown = false;
+    for (const QObject* child : children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget != nullptr && !widget->isWindow() && widget->isVisible()) childShown = true;
+    }
+    const bool onScreen = xPainter_ != nullptr && !childShown;
+    if (testAttribute(Qt::WA_PaintOnScreen) == onScreen) return;
+    presenter_.putWith(onScreen ? xPainter_.get() : nullptr);
+    setAttribute(Qt::WA_PaintOnScreen, onScreen);
+    update();
+}
 
 void ShowWindowBase::paintEvent(QPaintEvent* event) {
-    if (xPainter_ != nullptr) {
+    if (paintsOnScreen()) {
         if (devicePixelRatioF() != 1.0 || !presenter_.put(*xPainter_, event->region())) {
             // A scaled screen or a visual of other pixels: Qt paints from the next paint on.
             presenter_.putWith(nullptr);
@@ -275,7 +305,7 @@ bool ScrFull::eventFilter(QObject* watched, QEvent* event) {
         TextBoxOpen = 0;
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return ShowWindowBase::eventFilter(watched, event);
 }
 
 void ScrFull::showText(const std::u16string& text) {

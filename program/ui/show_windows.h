@@ -46,12 +46,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // None while the window paints on screen itself (x_window_painter.h).
     QPaintEngine* paintEngine() const override;
+    // A shown child (the speed panel, a text box) makes the window paint through Qt.
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool paintsOnScreen() const;
+    void choosePaintRoute();
+
     FramePresenter presenter_;
     // On X the window puts the presenter's frame on screen itself, without Qt's backing store.
     std::unique_ptr<XWindowPainter> xPainter_;
