@@ -262,6 +262,14 @@ void QueryStopShow() {
     if (ShowWindowCalls* windows = showWindowCalls()) windows->askPassword();
 }
 
+void ShowCloseRequest() {
+    if (foreignWindow()) {
+        programState().run.StopRequest = 1;
+        return;
+    }
+    QueryStopShow();
+}
+
 int32_t FindObjectAt(int32_t x, int32_t y) {
     TrainTable& t = trains();
     TrainPictureTable& pictures = trainPictures();

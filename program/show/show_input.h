@@ -56,6 +56,10 @@ void ScrKeyCommand(int16_t code, int32_t value);
 void ScrMouseClick(int32_t button, int32_t shift, int32_t x, int32_t y);
 void ScrMouseMove(int32_t button, int32_t shift, int32_t x, int32_t y);
 void QueryStopShow();
+// The window system asks to close the show window: one more way of ending the show, through
+// the password where the show asks for it. In a screen-saver daemon's window the daemon
+// closes it, and the show ends.
+void ShowCloseRequest();
 // The stock entry whose picture lies under the point, 0 for none.
 int32_t FindObjectAt(int32_t x, int32_t y);
 

@@ -33,6 +33,7 @@ public:
     void showPreview(uintptr_t parentWindow) override { ShowPreviewWindow(parentWindow); }
     void showSetPassword() override { ShowSetPasswordModal(); }
     void keyCommand(int16_t code, int32_t value) override { ScrKeyCommand(code, value); }
+    void closeRequest(uint8_t&) override { ShowCloseRequest(); }
     void beginModalOverShow() override { BeginModalOverShow(); }
     void endModalOverShow() override { EndModalOverShow(); }
     void overlayText(const std::u16string& text) override {

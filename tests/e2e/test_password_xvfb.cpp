@@ -5,6 +5,7 @@
 // the show goes on, and the right password at the next key ends it.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,105 @@ TEST(ScreenSaverPassword, AWrongOneIsToldAboveTheQuestionAndTheRightOneEndsTheSh
     }
     EXPECT_EQ(yov.exitCode(), 0) << yov.readAllStandardError().toStdString();
     EXPECT_EQ(xvfb_test::errorLog(home), "");
+}
+
+// The window system's close of the show window (a window manager's Alt+F4 or close button sends
+// WM_DELETE_WINDOW) is one more way of ending a screen-saver show: it asks for the password as
+// a key does, and the show goes on until the right one is typed. It ended the show unasked.
+void sendCloseRequest(xcb_connection_t* c, xcb_window_t w) {
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r != nullptr ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return a;
+    };
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = atom("WM_PROTOCOLS");
+    e.data.data32[0] = atom("WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
+void writeSettings(const QTemporaryDir& home, const std::string& values) {
+    QDir(home.path()).mkdir("config");
+    QFile f(home.filePath("config/registry.reg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n\"Conf01\"=\"" YOV_DEMO_DATA
+             "/demo.ttt\"\n\"Stock01\"=\"" YOV_DEMO_DATA "/demo.stk\"\n" +
+             values)
+                .c_str());
+}
+
+TEST(ScreenSaverPassword, ACloseRequestAsksForItAndTheShowGoesOn) {
+    XServer& x = XServer::get();
+    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+    xcb_connection_t* c = x.connection();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    writeSettings(home, "\"ScreenSaveUsePassword\"=\"1\"\n\"Pw\"=\"rail\"\n");
+    QProcess yov;
+    const xcb_window_t show =
+        xvfb_test::startShow(yov, xvfb_test::yovEnvironment(home), {"/s"}, c, kScreenWidth, kScreenHeight);
+    ASSERT_NE(show, 0u) << yov.readAllStandardError().toStdString();
+    yov.waitForFinished(1500);
+    const std::vector<xcb_window_t> withShow = windowIds(c);
+
+    for (const char* answer : {"", "rail"}) {
+        SCOPED_TRACE(*answer == '\0' ? "cancelled" : "the right password");
+        sendCloseRequest(c, show);
+        const xcb_window_t question = waitForNewWindow(c, yov, withShow);
+        ASSERT_NE(question, 0u) << "the close asks for the password; stderr: "
+                                << yov.readAllStandardError().toStdString();
+        yov.waitForFinished(300);
+        if (*answer == '\0') {
+            pressKey(c, question, 0xff1b);  // Esc: Cancel
+            EXPECT_TRUE(waitUntilGone(c, yov, question));
+            yov.waitForFinished(300);
+            EXPECT_EQ(yov.state(), QProcess::Running) << "the show goes on";
+        } else {
+            typeText(c, question, answer);
+            pressKey(c, question, kReturn);
+        }
+    }
+    EXPECT_TRUE(yov.waitForFinished(10000)) << "the right password ends the show";
+    if (yov.state() != QProcess::NotRunning) {
+        yov.kill();
+        yov.waitForFinished();
+    }
+    EXPECT_EQ(yov.exitCode(), 0) << yov.readAllStandardError().toStdString();
+}
+
+// `yov /a` with a password stored and its question off: the user ticks the box and presses
+// Enter, typing no password. The question is on and the password kept; it was erased.
+TEST(ScreenSaverPassword, TickingTheQuestionKeepsTheStoredPassword) {
+    XServer& x = XServer::get();
+    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+    xcb_connection_t* c = x.connection();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    writeSettings(home, "\"ScreenSaveUsePassword\"=\"0\"\n\"Pw\"=\"rail\"\n");
+    QProcess setter;
+    setter.setProcessEnvironment(xvfb_test::yovEnvironment(home));
+    const std::vector<xcb_window_t> before = windowIds(c);
+    setter.start(QString(YOV_BIN_DIR) + "/yov", {"/a"});
+    ASSERT_TRUE(setter.waitForStarted(5000));
+    const xcb_window_t dialog = waitForNewWindow(c, setter, before);
+    ASSERT_NE(dialog, 0u) << setter.readAllStandardError().toStdString();
+    xvfb_test::focusWindow(c, dialog);
+    setter.waitForFinished(300);
+    pressKey(c, dialog, kTab);  // to the second box
+    pressKey(c, dialog, kTab);  // to the check box
+    pressKey(c, dialog, ' ');
+    pressKey(c, dialog, kReturn);
+    EXPECT_TRUE(setter.waitForFinished(10000));
+    const std::string settings = settingsText(home);
+    EXPECT_NE(settings.find("\"Pw\"=\"rail\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"ScreenSaveUsePassword\"=\"1\""), std::string::npos) << settings;
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void dispatch(DllEventRec& r) {
     }
     switch (r.Code) {
     case ev::kShowCommand: showParts().keyCommand(r.SubCode, r.Arg1); break;
-    case ev::kCloseShow: programState().run.StopRequest = 1; break;
+    case ev::kCloseShow: showParts().closeRequest(programState().run.StopRequest); break;
     case ev::kMenuCaption:
         lv::SetMenuTxt(plat::utf16ToUtf8(LookupText(LvTextString(r.Text1), LvTextString(r.Text2), 0)).c_str());
         break;

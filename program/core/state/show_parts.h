@@ -24,6 +24,9 @@ public:
     virtual void showSetPassword() {}
     // A key or menu command of the running show (the engine's event 0).
     virtual void keyCommand(int16_t /*code*/, int32_t /*value*/) {}
+    // The window system asks to close the show window (its close box, Alt+F4, a window
+    // manager's close): without a show above, the show's stop byte is set.
+    virtual void closeRequest(uint8_t& stopRequest) { stopRequest = 1; }
     // Around a modal window over the full-screen show: not topmost while it is up; afterwards
     // topmost again and the mouse rule's grace.
     virtual void beginModalOverShow() {}
