@@ -39,10 +39,10 @@ constexpr int32_t kCtrlF4 = kCtrlBit * 256 + 115;
 constexpr int32_t kAltF4 = kAltBit * 256 + 115;
 
 // Over a full-screen show the box would open under the topmost show window.
-void tell(const char16_t* key) {
+void tell(const char16_t* key, const char16_t* defaultText = u"") {
     const bool overShow = programState().run.ShowMode == 1 && (programState().run.RunFlags & 0x01) != 0;
     if (overShow) BeginModalOverShow();
-    ShowMsgBox(GetText(key, u"", 1), msgbox::kOk, u"");
+    ShowMsgBox(GetText(key, defaultText, 1), msgbox::kOk, u"");
     if (overShow) EndModalOverShow();
 }
 
@@ -84,7 +84,7 @@ PasswordForm::PasswordForm(const char16_t* caption, const char16_t* label)
     connect(CmdEsc, &QPushButton::clicked, this, [this] { CmdEsc_Click(); });
 }
 
-void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText, QCheckBox* check) {
+void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText, QLabel* note, QCheckBox* check) {
     LocalizeForm(this);
     SetFormIcon(kPasswordIcon, this);
     std::array<QWidget*, 2> labels{Label1, secondLabel};
@@ -101,6 +101,7 @@ void PasswordForm::loadForm(QLabel* secondLabel, QLineEdit* secondText, QCheckBo
     };
     addRow(Label1, Txt1);
     if (secondLabel != nullptr) addRow(secondLabel, secondText);
+    if (note != nullptr) grid->addWidget(note);
     if (check != nullptr) grid->addWidget(check);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -207,13 +208,18 @@ SetPWFrm::SetPWFrm() : PasswordForm(u"Set Screensaver Password", u"New password:
     ChkUse = new QCheckBox(QStringLiteral("Ask for the password before a screen-saver show ends"), this);
     ChkUse->setObjectName(QStringLiteral("ChkUse"));
     setControlTag(ChkUse, u"PWUSE");
+    LabState = new QLabel(this);
+    LabState->setObjectName(QStringLiteral("LabState"));
+    LabState->setWordWrap(true);
     Form_Load();
 }
 
 void SetPWFrm::Form_Load() {
-    loadForm(Label2, Txt2, ChkUse);
     // A first password is set to be asked; afterwards the box says what is stored.
     const bool first = GetRegString(kPasswordSetting, u"").empty();
+    LabState->setText(toQString(first ? GetText(u"PWNONE", u"No password is set.")
+                                      : GetText(u"PWSET", u"A password is set. Leave both boxes empty to keep it.")));
+    loadForm(Label2, Txt2, LabState, ChkUse);
     ChkUse->setChecked(first || GetRegNumber(kUsePasswordSetting, 0) != 0);
 }
 
@@ -222,8 +228,14 @@ void SetPWFrm::CmdOk_Click() {
         tell(u"PWDIF");
         return;
     }
-    // An empty password switches the password off, whatever the box says.
-    SaveRegString(kPasswordSetting, Txt1->text().toStdU16String());
+    // Empty boxes keep the stored password: a user who only switches the question on or off
+    // has typed none, and must not lose it. A question with no password to ask for is told.
+    const std::u16string typed = Txt1->text().toStdU16String();
+    if (typed.empty() && GetRegString(kPasswordSetting, u"").empty() && ChkUse->isChecked()) {
+        tell(u"PWNEED", u"A password is needed: type it in both boxes.");
+        return;
+    }
+    if (!typed.empty()) SaveRegString(kPasswordSetting, typed);
     SaveRegString(kUsePasswordSetting, ChkUse->isChecked() ? u"1" : u"0");
     hide();
 }

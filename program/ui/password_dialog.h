@@ -31,9 +31,9 @@ public:
 
 protected:
     PasswordForm(const char16_t* caption, const char16_t* label);
-    // The texts of the language, the icon, the sizes (extra: the second row and the check box
-    // of SetPWFrm).
-    void loadForm(QLabel* secondLabel, QLineEdit* secondText, QCheckBox* check = nullptr);
+    // The texts of the language, the icon, the sizes (extra: the second row, the note and the
+    // check box of SetPWFrm).
+    void loadForm(QLabel* secondLabel, QLineEdit* secondText, QLabel* note = nullptr, QCheckBox* check = nullptr);
     void keyPressEvent(QKeyEvent* event) override;
 };
 
@@ -61,6 +61,9 @@ public:
     // Whether a screen-saver show asks for the password before it ends
     // ("ScreenSaveUsePassword"): on for a first password, else as stored.
     QCheckBox* ChkUse = nullptr;
+    // Whether a password is stored: empty boxes keep it, and the check box alone switches
+    // whether it is asked.
+    QLabel* LabState = nullptr;
     void Form_Load();
     void CmdOk_Click() override;
     void CmdEsc_Click() override;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -133,14 +134,27 @@ TEST_F(PasswordTest, SlashASetsThePassword) {
     yov::showParts().showSetPassword();
     EXPECT_EQ(yov::GetRegString(u"Pw"), u"New1");
 
-    SCOPED_TRACE("two empty entries switch the password off");
+    SCOPED_TRACE("two empty entries keep the password");
     yov_test::whenModal([](QWidget* w) { answer(w, QString(), QString()); });
     yov::showParts().showSetPassword();
+    EXPECT_EQ(yov::GetRegString(u"Pw"), u"New1");
+    EXPECT_TRUE(boxes_.size() == 1u) << "nothing more told";
+
+    SCOPED_TRACE("with no password stored, the question over empty entries is told and nothing stored");
+    yov::SaveRegString(u"Pw", u"");
+    yov::SaveRegString(u"ScreenSaveUsePassword", u"0");
+    yov_test::whenModal([this](QWidget* w) {
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("LabState"))->text(), QStringLiteral("No password is set."));
+        w->findChild<QCheckBox*>(QStringLiteral("ChkUse"))->setChecked(true);
+        answer(w, QString(), QString());
+        ASSERT_EQ(boxes_.size(), 2u);
+        EXPECT_EQ(boxes_[1].text, u"A password is needed: type it in both boxes.");
+        EXPECT_TRUE(w->isVisible()) << "the dialog stays for the password";
+        w->findChild<QPushButton*>(QStringLiteral("CmdEsc"))->click();
+    });
+    yov::showParts().showSetPassword();
     EXPECT_EQ(yov::GetRegString(u"Pw"), u"");
-    yov::programState().road.ScreenSaverMode = 1;
-    yov::SaveRegString(u"ScreenSaveUsePassword", u"1");
-    yov::ScrKeyCommand(27, 0);
-    EXPECT_EQ(programState().run.StopRequest, 1);
+    EXPECT_EQ(yov::GetRegString(u"ScreenSaveUsePassword"), u"0");
 }
 
 // A stop request asks for the password; what is typed and the key that ends it decide.
@@ -229,13 +243,16 @@ TEST_F(PasswordTest, TheSetPasswordDialogSwitchesTheQuestion) {
         bool check;  // what the user leaves it at
         const char16_t* password;
         bool asks;  // a stop request of a screen-saver show asks afterwards
+        const char16_t* passwordAfter;
     } cases[] = {
-        {"FirstPassword", nullptr, nullptr, true, true, u"rail", true},
-        {"FirstPasswordWithoutTheQuestion", nullptr, nullptr, true, false, u"rail", false},
-        {"ChangedPasswordKeepsTheQuestionOff", u"old", u"0", false, false, u"new", false},
-        {"ChangedPasswordSwitchesItOn", u"old", u"0", false, true, u"new", true},
-        {"ChangedPasswordKeepsItOn", u"old", u"1", true, true, u"new", true},
-        {"EmptyPasswordAsksNothing", u"old", u"1", true, true, u"", false},
+        {"FirstPassword", nullptr, nullptr, true, true, u"rail", true, u"rail"},
+        {"FirstPasswordWithoutTheQuestion", nullptr, nullptr, true, false, u"rail", false, u"rail"},
+        {"ChangedPasswordKeepsTheQuestionOff", u"old", u"0", false, false, u"new", false, u"new"},
+        {"ChangedPasswordSwitchesItOn", u"old", u"0", false, true, u"new", true, u"new"},
+        {"ChangedPasswordKeepsItOn", u"old", u"1", true, true, u"new", true, u"new"},
+        // Only the box changed: the stored password stays and is asked, or stays unasked.
+        {"EmptyEntriesSwitchTheStoredPasswordOn", u"old", u"0", false, true, u"", true, u"old"},
+        {"EmptyEntriesSwitchTheStoredPasswordOff", u"old", u"1", true, false, u"", false, u"old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,11 +262,15 @@ TEST_F(PasswordTest, TheSetPasswordDialogSwitchesTheQuestion) {
             auto* box = w->findChild<QCheckBox*>(QStringLiteral("ChkUse"));
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->isChecked(), c.checkedAtOpening);
+            EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("LabState"))->text().startsWith("A password is set"),
+                      c.storedPassword != nullptr)
+                << "the dialog says whether a password is set";
             box->setChecked(c.check);
             answer(w, QString::fromStdU16String(c.password), QString::fromStdU16String(c.password));
         });
         yov::showParts().showSetPassword();
         EXPECT_EQ(yov::GetRegString(u"ScreenSaveUsePassword"), c.check ? u"1" : u"0");
+        EXPECT_EQ(yov::GetRegString(u"Pw"), c.passwordAfter);
         programState().run.StopRequest = 0;
         bool asked = false;
         if (c.asks) {
