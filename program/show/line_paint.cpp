@@ -65,18 +65,31 @@ void markTrail(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx, 
     if (dx < 0) markDirty(x + width, y, -dx, height, left);
 }
 
+// How a slot's frame goes into the picture it is drawn into.
+enum class FrameCopy {
+    // Over what the picture shows there: its transparent pixels leave the picture's own.
+    Over,
+    // In place of the frame before: the slot's rectangle becomes the frame, its transparent
+    // pixels too. A picture with a mask of its own (a vehicle part, a foreground piece) takes
+    // the frame's mask with its pixels in GDI drawing; a surface keeps its transparency in its
+    // key colour, so the frame is copied with its key colour unkeyed. A keyed copy left every
+    // frame of a pantograph drawn over the ones before on the full-screen surfaces.
+    Replace,
+};
+
 // A frame of a slot copied into a picture at (x, y): a record of the composition list in GDI
 // drawing (executed before the frame is presented), a blit at once under DirectDraw.
 void copyFrame(const PictureSlot& s, int32_t destDc, int32_t destMask, int32_t destSurface, int32_t x, int32_t y,
-               int32_t cutX, int32_t cutY, int32_t width, int32_t height, int32_t site, int32_t tag) {
+               int32_t cutX, int32_t cutY, int32_t width, int32_t height, int32_t site, int32_t tag, FrameCopy how) {
     if (s.ShowFrame == kNoFrame || static_cast<size_t>(s.ShowFrame) >= s.Frames.size() || width <= 0 || height <= 0)
         return;
     const SlotFrame& f = s.Frames[s.ShowFrame];
     const bool masked = (s.Flags & kSlotTransparent) != 0;
     if (directDraw()) {
         if (destSurface == 0 || f.Surface == 0) return;
+        const bool keyed = masked && how == FrameCopy::Over;
         lv::DDBlt(static_cast<LvHandle>(destSurface), x, y, width, height, static_cast<LvHandle>(f.Surface), f.X + cutX,
-                  f.Y + cutY, masked ? 1 : 0, site);
+                  f.Y + cutY, keyed ? 1 : 0, site);
         return;
     }
     if (destDc == 0 || f.DC == 0) return;
@@ -142,7 +155,7 @@ bool paintPartSlots(int32_t part, const Cell& cell, int32_t yOffset) {
             const PicPart& q = parts[part];
             copyFrame(slot, q.DC, q.MaskDC, q.Surface, q.SrcX + cell.column * q.Width + slot.PosX,
                       q.PartY + cell.row * q.PartHeight + slot.PosY, 0, 0, slot.FrameWidth, slot.FrameHeight,
-                      kSitePartFrame, 22);
+                      kSitePartFrame, 22, FrameCopy::Replace);
             drawn = true;
         }
         // The copy is an engine call: the records are reached again by their indices.
@@ -350,7 +363,7 @@ void WriteFgAnim(int32_t train, int32_t part, int32_t /*flag*/) {
                     const int32_t by = directDraw() ? 0 : k.Values[piece_value::kBufferY];
                     copyFrame(slot, k.Values[piece_value::kBufferDC], k.Values[piece_value::kBufferMaskDC], k.Surface,
                               bx + left - k.Left, by + pieceTop - top, cutX, cutY, right - left, top - bottom,
-                              kSiteFgFrame, 21);
+                              kSiteFgFrame, 21, FrameCopy::Replace);
                 }
             }
         }
@@ -381,7 +394,7 @@ void DrawLayerAnimFrame(int32_t train, int32_t slot, int32_t zone) {
     const int32_t dc = r.SceneDC != 0 ? r.SceneDC : displayState().SceneDC.Value();
     const int32_t surface = r.SceneSurface != 0 ? r.SceneSurface : static_cast<int32_t>(displayState().BackSurface);
     copyFrame(s, dc, 0, surface, sceneX, sceneY, 0, cutY, s.FrameWidth, span.ClipLength, kSiteLayerFrame,
-              zone == 0 ? 20 : 0);
+              zone == 0 ? 20 : 0, FrameCopy::Over);
 }
 
 }  // namespace yov

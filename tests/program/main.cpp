@@ -8,26 +8,11 @@
 #include <memory>
 
 #include "fresh_program_state.h"
-#include "program/core/state/program.h"
-#include "program/core/windows/msgbox.h"
-#include "program/core/state/upper_calls.h"
-#include "program/show/frame_step.h"
-#include "program/trains/train_records.h"
-#include "program/ui/window_ops_qt.h"
+#include "test_program.h"
 
 namespace {
 
-// The program's message box and window system, the show's frame step and the started train's
-// step texts, as the program puts them in place at start-up.
-class TestProgram : public yov::Program {
-public:
-    TestProgram() {
-        yov::UseWindowMsgBox();
-        yov::UseQtWindowSystem();
-        yov::upperCalls().frameStep = yov::CheckStep;
-        yov::upperCalls().trainStepText = yov::StartedTrainStepText;
-    }
-};
+using program_test::TestProgram;
 
 class FreshStatePerTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {

@@ -6,6 +6,9 @@
 // drawn that changes a single pixel fails here. RoadMovingTrain counts the rectangles, each a
 // composition and a put, that a moving train's frames take.
 //
+// The one surface's frames are the GDI methods' (a flipped chain's are those of a few frames
+// earlier: its pages are cleared one a frame at the start).
+//
 // A changed checksum means the show changed. Look at the frames first (written to the build
 // folder as busy_frames_METHOD_N.png) and pin new values only on purpose, with the reason in
 // the commit.
@@ -205,27 +208,27 @@ INSTANTIATE_TEST_SUITE_P(Road, RoadBusyFrames,
                                            Method{"OneSurface",
                                                   u"2",
                                                   {{100, 0x8eae7a24bf9cb389ull},
-                                                   {200, 0x4525e324a5f0cecbull},
-                                                   {300, 0x0dcef0bf8685d667ull},
-                                                   {400, 0x7b3c93f057095f75ull},
-                                                   {500, 0xc2cb6d700c568ccbull},
-                                                   {600, 0x4f3234c7b8e45529ull}}},
+                                                   {200, 0x5d5f805e426973a5ull},
+                                                   {300, 0xedec9fa49b03f3b5ull},
+                                                   {400, 0xef21304c125009b7ull},
+                                                   {500, 0xd4b4c9d96de8d647ull},
+                                                   {600, 0xaefd08ef91bb2bc1ull}}},
                                            Method{"DoubleBuffered",
                                                   u"3",
                                                   {{100, 0x63608bc98d6e34c9ull},
-                                                   {200, 0x5e757b62a2739535ull},
-                                                   {300, 0xd27502de85d99867ull},
-                                                   {400, 0x408c02a8b5ab4647ull},
-                                                   {500, 0x7d14aeb3069c2ac5ull},
-                                                   {600, 0x975cbf55d7d2b7c9ull}}},
+                                                   {200, 0x32feaf9784db5cfbull},
+                                                   {300, 0x1a93467a1906d463ull},
+                                                   {400, 0x30583b1400bd203full},
+                                                   {500, 0x553095e11b10fc9full},
+                                                   {600, 0xca5dea2b84485de7ull}}},
                                            Method{"TripleBuffered",
                                                   u"4",
                                                   {{100, 0x6f4fda504d633285ull},
                                                    {200, 0xd13c6eb024c1e9f3ull},
-                                                   {300, 0x9d3173a5278b040bull},
-                                                   {400, 0x97f555aa96ff620dull},
-                                                   {500, 0xb6fe216f478e80ffull},
-                                                   {600, 0xa60b7106187b2fbfull}}}),
+                                                   {300, 0x2badbdcda9cb9dd9ull},
+                                                   {400, 0xd765ad8137f8f015ull},
+                                                   {500, 0x6b1a3ba8205154bfull},
+                                                   {600, 0x6fbd71f1753ad247ull}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
