@@ -55,10 +55,17 @@ PreviewStep PreviewResize(PreviewState& s, const PreviewSizes& sizes) {
     PreviewStep step;
     if (s.Phase == 0) return step;
     layOut(s, sizes, step);
+    constexpr int kBoth = 3;
+    if (s.Pause > 0) {
+        step.hidden = kBoth;
+        if (s.Phase == 2) s.X = sizes.windowWidth;
+        return step;
+    }
     // The running picture stands on the rail where it is; a run that is now past the right
     // edge ends at the next tick.
     if (s.Phase == 1 || s.Phase == 2) {
         step.picture = s.Phase;
+        step.hidden = kBoth & ~s.Phase;
         step.x = s.X;
         step.y = s.Base - (s.Phase == 1 ? sizes.pic1Height : sizes.pic2Height);
     }

@@ -40,6 +40,7 @@ struct PreviewStep {
     int picture = 0;  // 1 or 2: that picture moves to (x, y); 0 none moves
     int32_t x = 0;
     int32_t y = 0;
+    int hidden = 0;  // bit 0 the first picture, bit 1 the second: put out of sight first
 };
 
 // Timer1_Timer: one tick of the animation.
@@ -47,7 +48,10 @@ PreviewStep PreviewTick(PreviewState& state, const PreviewSizes& sizes);
 
 // The window took another size (a preview area on X can be resized, with the chooser that
 // holds it): the rail and the wire are laid out for it again and the running picture goes on
-// where it is. Nothing before the first tick, which lays out itself.
+// where it is. A picture that is not on its run goes out of sight: one that ended its run
+// stood just past the old edge, where a grown window showed it, standing still in the air
+// until its next run. Between two runs the next starts from the window's edge as it is now.
+// Nothing before the first tick, which lays out itself.
 PreviewStep PreviewResize(PreviewState& state, const PreviewSizes& sizes);
 
 }  // namespace yov

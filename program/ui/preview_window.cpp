@@ -19,6 +19,7 @@ namespace yov {
 namespace {
 
 constexpr int kFirstPreviewPicture = 4;
+constexpr int kOutOfSight = -1000;
 const QColor kPowerColour(128, 128, 128);
 
 void fitToPicture(QLabel& box) {
@@ -35,7 +36,7 @@ PreviewWindow::PreviewWindow() : RailPic(this), Pic1(this), Pic2(this) {
     setPalette(palette);
     for (QLabel* box : {&RailPic, &Pic1, &Pic2}) {
         box->setAttribute(Qt::WA_TranslucentBackground);
-        box->move(-1000, 0);
+        box->move(kOutOfSight, 0);
     }
     Timer1.setInterval(kPreviewTickMs);
     connect(&Timer1, &QTimer::timeout, this, &PreviewWindow::Timer1_Timer);
@@ -47,8 +48,8 @@ void PreviewWindow::Form_Load() {
     LoadPictureBox(&Pic2, kFirstPreviewPicture + 1);
     fitToPicture(Pic1);
     fitToPicture(Pic2);
-    Pic1.move(-1000, Pic1.y());
-    Pic2.move(-1000, Pic2.y());
+    Pic1.move(kOutOfSight, Pic1.y());
+    Pic2.move(kOutOfSight, Pic2.y());
     programState().Shared.PictureHeight = kPreviewVehicleHeight;
     Timer1.start();
 }
@@ -83,6 +84,8 @@ void PreviewWindow::apply(const PreviewStep& step) {
         powerY_ = step.wireY;
         update();
     }
+    if ((step.hidden & 1) != 0) Pic1.move(kOutOfSight, Pic1.y());
+    if ((step.hidden & 2) != 0) Pic2.move(kOutOfSight, Pic2.y());
     if (step.picture == 1) Pic1.move(step.x, step.y);
     if (step.picture == 2) Pic2.move(step.x, step.y);
 }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "xvfb_fixture.h"
@@ -218,6 +219,90 @@ TEST(ForeignWindowShow, TheDemoSceneRunsInTheDaemonsWindowAndStoresItsLinesAtThe
     EXPECT_TRUE(drew) << "the show ended by itself instead of running until SIGTERM; stderr: " << err;
     EXPECT_GT(seen, 0) << "the show draws into the daemon's window; stderr: " << err;
     EXPECT_LE(firstPixels, 1000) << "within a second";
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a window's rectangle (with what its children show), 0x00RRGGBB row by row.
+std::vector<uint32_t> grabRect(xcb_connection_t* c, xcb_window_t w, int width, int height) {
+    return xvfb_test::grabWindow(c, w, width, height);
+}
+
+// The leftmost column with a pixel that is not black in rows [top, bottom) of a grab; -1 none.
+int leftmostColoured(const std::vector<uint32_t>& px, int width, int top, int bottom) {
+    int left = -1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < width && (left < 0 || x < left); ++x) {
+            if (px[static_cast<size_t>(y) * width + x] != 0) left = x;
+        }
+    }
+    return left;
+}
+
+// The preview's host shrunk while the first picture runs past its new right edge, then grown
+// (a settings program's preview resized with its dialog): nothing stands above the rail and
+// wire of the grown window. The picture that ended its run stood still where the small window
+// had it, in the air, until its next run, and the second picture set out from the middle.
+TEST(PreviewHostResized, ShrunkAndGrownShowsNothingInTheAir) {
+    XServer& x = XServer::get();
+    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+    xcb_connection_t* c = x.connection();
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    constexpr int kWidth = 535, kHeight = 300;  // a settings program's preview
+    const xcb_window_t host = xcb_generate_id(c);
+    const uint32_t black[] = {screen->black_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, host, screen->root, 10, 10, kWidth, kHeight, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, black);
+    xcb_map_window(c, host);
+    xcb_flush(c);
+    const auto resize = [&](int w, int h) {
+        const uint32_t size[] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+        xcb_configure_window(c, host, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_flush(c);
+    };
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess yov;
+    yov.setProcessEnvironment(yovEnvironment(home));
+    yov.start(QString(YOV_BIN_DIR) + "/yov", {"/p", QString::number(host)});
+    ASSERT_TRUE(yov.waitForStarted(5000));
+
+    // The first picture runs right along the rail; its rows are those above the rail.
+    const int base = (kHeight - 58) / 2 + 58;
+    int left = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (left < 330 && waited.elapsed() < 30000 && yov.state() == QProcess::Running) {
+        yov.waitForFinished(40);
+        left = leftmostColoured(grabRect(c, host, kWidth, kHeight), kWidth, base - 50, base - 2);
+    }
+    ASSERT_GE(left, 330) << "the first picture runs past x 330; stderr: " << yov.readAllStandardError().toStdString();
+
+    resize(320, 240);
+    yov.waitForFinished(400);
+    constexpr int kGrownWidth = 1200, kGrownHeight = 700;
+    resize(kGrownWidth, kGrownHeight);
+    const int grownBase = (kGrownHeight - 58) / 2 + 58;
+    const int wire = grownBase - 59;
+    int inTheAir = 0;  // looks that found a coloured pixel above the wire
+    waited.restart();
+    while (waited.elapsed() < 3000 && yov.state() == QProcess::Running) {
+        yov.waitForFinished(200);
+        if (waited.elapsed() < 500) continue;  // the preview follows its host
+        const std::vector<uint32_t> px = grabRect(c, host, kGrownWidth, kGrownHeight);
+        ASSERT_FALSE(px.empty());
+        if (leftmostColoured(px, kGrownWidth, 0, wire - 1) >= 0) ++inTheAir;
+    }
+    EXPECT_EQ(inTheAir, 0) << "a picture stands above the grown window's wire";
+    EXPECT_EQ(yov.state(), QProcess::Running);
+    yov.terminate();
+    EXPECT_TRUE(yov.waitForFinished(5000));
+    EXPECT_EQ(yov.exitCode(), 0) << yov.readAllStandardError().toStdString();
+    xcb_destroy_window(c, host);
+    xcb_flush(c);
 }
 
 }  // namespace

@@ -128,3 +128,32 @@ TEST(PreviewResize, LaysOutAgainAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize between two runs, and during one: only the picture on its run stays in sight, and
+// the next run sets out from the window's edge as it is now. The picture that had just ended
+// its run stood past the old right edge, inside the grown window, and the second picture set
+// out from there.
+TEST(PreviewResize, OnlyTheRunningPictureStaysInSightAndTheNextRunStartsAtTheNewEdge) {
+    const yov::PreviewSizes small{320, 240, 150, 58, 150, 58};
+    const yov::PreviewSizes large{1200, 700, 150, 58, 150, 58};
+    PreviewState s;
+    PreviewTick(s, small);
+    while (s.Phase == 1) PreviewTick(s, small);  // the first run ends past the right edge
+    ASSERT_GT(s.Pause, 0);
+    PreviewStep step = yov::PreviewResize(s, large);
+    EXPECT_EQ(step.hidden, 3) << "between runs neither picture is in sight";
+    EXPECT_EQ(step.picture, 0);
+    while (s.Pause > 0) PreviewTick(s, large);
+    step = PreviewTick(s, large);
+    EXPECT_EQ(step.picture, 2);
+    EXPECT_EQ(step.x, 1200 - 1) << "the second run sets out from the grown window's right edge";
+
+    for (int i = 0; i < 100; ++i) PreviewTick(s, large);
+    step = yov::PreviewResize(s, small);
+    EXPECT_EQ(step.picture, 2) << "the running picture goes on where it is";
+    EXPECT_EQ(step.hidden, 1) << "the other goes out of sight";
+}
+
+}  // namespace
