@@ -91,10 +91,11 @@ void paintArea(int32_t train, const SectRec& sect) {
     PaintObject(rec(train), way, fg, line, bg, line, tg, 0, points);
 }
 
-// A line its block painted at set-up shows the block's way; a way of the line's own (its "W",
-// or the way its vehicles ask for) takes precedence while its train runs, and the next train
-// without one has the block's way again. The area is painted anew, with the block's layers,
-// only when the way changes.
+// A line its block painted at set-up without a way (a header that gives layers but no "W")
+// would run without rails: a way of the line's own (its "W", or the way its vehicles ask for)
+// draws while its train runs, and the next train without one has the bare area again. The area
+// is painted anew, with the block's layers, only when the way changes. Where the block gives a
+// way, its lines run on it, as on every other layer the block painted: their own is not read.
 void keepWayOfTheRun(int32_t train, const SectRec& sect) {
     std::u16string own = paramParser().PickWeightedAlternative(paramTable().GetParam(u"W", u""));
     if (own.empty()) own = vehicleBuild().DefaultW;
@@ -176,7 +177,8 @@ int32_t PlaceTrain(int32_t train, std::u16string_view composition, std::u16strin
     rec(train).Direction = start.CurDirection;
     if (!painted)
         paintArea(train, sect);
-    else if ((sect.Flags & sect_flag::kOwnLayers) != 0 && (rec(train).Flags & train_flag::kDependent) == 0)
+    else if ((sect.Flags & sect_flag::kOwnLayers) != 0 && (rec(train).Flags & train_flag::kDependent) == 0 &&
+             rec(train).BlockWay.empty())
         keepWayOfTheRun(train, sect);
     placeTempBackground(train, trainPictures()[picture].Width);
     SplitTrainPicture(rec(train), picture, 1);

@@ -278,7 +278,7 @@ void InitTrainFromSect(int32_t train, const LineSection& sect, int32_t above, in
     trains().at(train).Direction = dir;
     if ((sect.Flags & kSectPaintAtSetUp) != 0) {
         // Its layers, points and way are the block's: its lines run on the block's rails
-        // unless one gives a way of its own (PlaceTrain).
+        // (PlaceTrain reads a line's own way only where the block gives none).
         const std::u16string chosen = blockWay(sect);
         std::u16string way = chosen, fg = sect.FgText, bg = sect.BgText, tg = sect.TgText, points = sect.PointText;
         PaintObject(trains().at(train), way, fg, sect.FgLine, bg, sect.BgLine, tg, sect.TgLine, points);

@@ -1,8 +1,9 @@
 // A way given in a block's header draws the rails and the wire of the block's lines: a
 // section's, a line block's, a group's and a path's, and the section's for its line blocks
-// and groups, whose lines give no way of their own. A line's own way, and a pool line's, take
-// precedence on its line while its train runs; the next train without one has the block's
-// way again. Seen on the screen, beside the train, while each train runs.
+// and groups. The block paints its lines' areas, way and all, when it sets them up, so a line's
+// own way, and a pool line's, are not read there: its train runs on the block's rails (they
+// drew while it ran). Where the header gives layers but no way, a line's own way draws while
+// its train runs. Seen on the screen, beside the train, while each train runs.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -60,15 +61,22 @@ const WayCase kWayCases[] = {
      "M=SIMPLE;C=RAILCAR;V=80;D=R\nM=STOP;C=E40;V=80;A=2;B=2;D=L;P=50;T=1\n$ENDPATH\n$ENDSCENE\n",
      {{"RAILCAR", true}, {"E40", true}},
      true},
-    // The header's way and a line's own: the line's draws while its train runs.
+    // The header's way and a line's own (no rails, "XX"): the header's draws for every train.
     {"OwnLinesWithAWayOfTheirOwn",
      "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL;W=AT\n"
-     "M=SIMPLE;C=RAILCAR;V=80;D=R;W=XX\nM=SIMPLE;C=E40;V=80;D=R\n$ENDSECTION\n",
-     {{"RAILCAR", false}, {"E40", true}}},
+     "M=SIMPLE;C=RAILCAR;V=80;D=R;W=XX\nM=SIMPLE;C=E40;V=80;D=R;TX=label\n$ENDSECTION\n",
+     {{"RAILCAR", true}, {"E40", true}},
+     true},
     {"LineBlockWithAWayOfItsOwn",
      "$SECTION Y=100;N=1;AB=10;VH=60;BL=10;W=AT\n$LINE NL;SEQ=F\n"
      "M=SIMPLE;C=RAILCAR;V=80;D=R;W=XX\nM=STOP;C=E40;V=80;A=2;B=2;D=R;P=50;T=1\n$ENDLINE\n$ENDSECTION\n",
-     {{"RAILCAR", false}, {"E40", true}}},
+     {{"RAILCAR", true}, {"E40", true}},
+     true},
+    {"GroupWithAWayOfItsOwn",
+     "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\n$GROUP SEQ=F;NL;W=AT\n"
+     "M=STOP;C=RAILCAR;V=80;A=2;B=2;D=L;P=50;T=1;W=XX;TX=label\nM=SIMPLE;C=E40;V=80;D=R\n$ENDGROUP\n$ENDSECTION\n",
+     {{"RAILCAR", true}, {"E40", true}},
+     true},
     // A header that gives a background but no way: the lines' own ways draw.
     {"SectionBackgroundLinesWithWays",
      "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL;BG=(%BG%:0)\n"
@@ -77,7 +85,7 @@ const WayCase kWayCases[] = {
     {"PoolLineWithAWayOfItsOwn",
      "$SECTION Y=100;DY=80;AB=10;VH=60;BL=10;SEQ=F;NL\n$GROUP SEQ=F;NL;W=AT\n"
      "M=SIMPLE;V=80;D=R;POOL=CARS\n$POOL N=CARS;SEQ=F\nC=RAILCAR;W=XX\nC=E40\n$ENDPOOL\n$ENDGROUP\n$ENDSECTION\n",
-     {{"RAILCAR", false}, {"E40", true}}},
+     {{"RAILCAR", true}, {"E40", true}}},
 };
 
 std::string Joined(const std::vector<std::string>& names) {
