@@ -36,10 +36,8 @@ struct PanelCase {
 };
 
 const PanelCase kCases[] = {
-    {"WindowAtScale1", "/w", "1", 800, 600, false},
-    {"WindowAtScale1ByItsLetter", "/w", "1", 800, 600, true},
-    {"FullScreenAtScale1", "/f", "1", 1280, 800, false},
-    {"FullScreenAtScale2", "/f", "2", 1280, 800, false},
+    {"WindowAtScale1", "/w", "1", 800, 600, false},      {"WindowAtScale1ByItsLetter", "/w", "1", 800, 600, true},
+    {"FullScreenAtScale1", "/f", "1", 1280, 800, false}, {"FullScreenAtScale2", "/f", "2", 1280, 800, false},
     {"ScreenSaverAtScale2", "/s", "2", 1280, 800, true},
 };
 
