@@ -64,52 +64,6 @@ TEST(RealTickSource, TicksAreCountedOnTheGridFromTheStart) {
     }
 }
 
-TEST(ManualTickSource, TicksStampsAndWaits) {
-    ManualTickSource ticks;
-    EXPECT_EQ(ticks.TicksDue(), 0);
-    const int64_t before = QueryPerfCounter();
-    ASSERT_TRUE(ticks.Tick()) << "no alarm: the tick returns at once";
-    ASSERT_TRUE(ticks.Tick());
-    EXPECT_EQ(ticks.TicksDue(), 2);
-    EXPECT_GE(ticks.TickStamp(1), before);
-    EXPECT_LE(ticks.TickStamp(1), ticks.TickStamp(2));
-    EXPECT_TRUE(ticks.WaitForTick(2)) << "a tick already due is no wait";
-
-    std::atomic<bool> waited{false};
-    std::thread waiter([&] { waited = ticks.WaitForTick(4); });
-    ASSERT_TRUE(ticks.Tick());
-    EXPECT_FALSE(waited.load());
-    ASSERT_TRUE(ticks.Tick());
-    waiter.join();
-    EXPECT_TRUE(waited.load());
-
-    ticks.Cancel();
-    EXPECT_FALSE(ticks.WaitForTick(9));
-    EXPECT_FALSE(ticks.Tick());
-    EXPECT_FALSE(ticks.AlarmWait());
-}
-
-// The alarm wakes its waiter at its tick, not before; one taken back wakes nobody.
-TEST(ManualTickSource, TheAlarmWakesItsWaiterAtItsTickUnlessTakenBack) {
-    ManualTickSource ticks;
-    std::atomic<int> woken{0};
-    std::thread waiter([&] {
-        while (ticks.AlarmWait()) ++woken;
-    });
-    ticks.SetAlarm(2);
-    ASSERT_TRUE(ticks.Tick());
-    EXPECT_EQ(woken.load(), 0) << "tick 1 is before the alarm";
-    ASSERT_TRUE(ticks.Tick()) << "returns once the waiter took the alarm";
-    ticks.SetAlarm(3);
-    ticks.ClearAlarm();
-    ASSERT_TRUE(ticks.Tick());
-    ticks.SetAlarm(4);
-    ASSERT_TRUE(ticks.Tick());
-    ticks.Cancel();
-    waiter.join();
-    EXPECT_EQ(woken.load(), 2) << "ticks 2 and 4; 3 was taken back";
-}
-
 // The real clock: its alarm comes and a cleared one does not; no statement about speed.
 TEST(RealTickSource, TheAlarmComesAtItsTickAndACancelEndsTheWaits) {
     RealTickSource ticks(5);

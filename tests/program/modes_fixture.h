@@ -183,6 +183,8 @@ private:
         int32_t makeTrainPicture(std::u16string_view key, int32_t member, uint8_t mirror) override {
             const int16_t dir = yov::trainStart().CurDirection;
             line_.made.push_back(std::u16string(key) + u"@" + yov::decimal(member) + (mirror != 0 ? u"m" : u""));
+            // A composition that is not there builds no picture, as the real build makes none.
+            if (yov::paramTable().GetParam(key, u"").empty()) return 0;
             return line_.NewUnit(key, static_cast<int16_t>(mirror != 0 ? -dir : dir), member);
         }
         void coupleTrainPictures(int32_t first, int32_t second, int16_t side, uint8_t noMove) override {

@@ -23,24 +23,68 @@ using modes_test::ModeLine;
 
 class MovementModes : public ModeLine {};
 
+// The words a script names its modes with, as the script language has them (upper-cased by the
+// train start), and the first state of each mode's program: the start's wait uses it up, and
+// the state after it sets the train going (NONE only waits).
 TEST_F(MovementModes, EveryWordPicksItsModeAndEveryFirstStateStartsAPhase) {
-    std::map<std::u16string, MovementMode> seen;
-    for (const MovementModeRow& row : movementModeTable()) {
-        for (std::u16string_view w : row.Words) {
-            if (w.empty()) continue;
-            EXPECT_EQ(SelectMovementMode(w), row.Mode) << plat::utf16ToUtf8(w);
-            seen[std::u16string(w)] = row.Mode;
-        }
-        // The first state is used up by the start's wait, so the table never names it; the
-        // state after it sets the train going (NONE only waits).
-        EXPECT_EQ(FindPhase(row.FirstState).Op, PhaseOp::End) << int(row.FirstState);
-        const PhaseOp second = FindPhase(static_cast<uint8_t>(row.FirstState + 1)).Op;
-        EXPECT_EQ(second, row.Mode == MovementMode::None ? PhaseOp::Wait : PhaseOp::Go) << int(row.FirstState);
+    using M = MovementMode;
+    const std::map<std::u16string, M> words = {
+        {u"", M::Simple},
+        {u"M0", M::None},
+        {u"NONE", M::None},
+        {u"M1", M::Simple},
+        {u"SIMPLE", M::Simple},
+        {u"THROUGH", M::Simple},
+        {u"M2", M::Follow},
+        {u"FOLLOW", M::Follow},
+        {u"M3", M::Stop},
+        {u"STOP", M::Stop},
+        {u"M4", M::Back},
+        {u"BACK", M::Back},
+        {u"M5", M::Cut},
+        {u"CUT", M::Cut},
+        {u"M14", M::Cut2},
+        {u"CUT2", M::Cut2},
+        {u"M6", M::Change},
+        {u"CHANGE", M::Change},
+        {u"M7", M::Open},
+        {u"OPEN", M::Open},
+        {u"M8", M::Unit},
+        {u"UNIT", M::Unit},
+        {u"M9", M::Put},
+        {u"PUT", M::Put},
+        {u"M10", M::Get},
+        {u"GET", M::Get},
+        {u"M11", M::Echg},
+        {u"ECHG", M::Echg},
+        {u"ECHANGE", M::Echg},
+        {u"SYSTEM_CHANGE", M::Echg},
+        {u"M12", M::Head},
+        {u"HEAD", M::Head},
+        {u"XBACK", M::Head},
+        {u"TERMINUS_ARRIVE", M::Head},
+        {u"M13", M::Push},
+        {u"PUSH", M::Push},
+        {u"TERMINUS_DEPART", M::Push},
+        {u"M15", M::Turn},
+        {u"TURN", M::Turn},
+        {u"M16", M::Rcut},
+        {u"RCUT", M::Rcut},
+    };
+    for (const auto& [word, mode] : words) {
+        EXPECT_EQ(SelectMovementMode(word), mode) << plat::utf16ToUtf8(word);
     }
-    EXPECT_EQ(seen.size(), 40u);
-    EXPECT_EQ(SelectMovementMode(u""), MovementMode::Simple);
-    EXPECT_EQ(seen[u"M14"], MovementMode::Cut2);
-    EXPECT_EQ(seen[u"M16"], MovementMode::Rcut);
+    const std::map<M, uint8_t> firstStates = {
+        {M::None, 14}, {M::Simple, 12}, {M::Follow, 9}, {M::Stop, 16},  {M::Back, 20},  {M::Cut, 24},
+        {M::Cut2, 31}, {M::Change, 41}, {M::Open, 54},  {M::Unit, 60},  {M::Put, 70},   {M::Get, 80},
+        {M::Echg, 89}, {M::Head, 101},  {M::Push, 109}, {M::Turn, 117}, {M::Rcut, 132},
+    };
+    for (const auto& [mode, first] : firstStates) {
+        SCOPED_TRACE(int(first));
+        EXPECT_EQ(FirstProgramState(mode), first);
+        EXPECT_EQ(FindPhase(first).Op, PhaseOp::End);
+        EXPECT_EQ(FindPhase(static_cast<uint8_t>(first + 1)).Op, mode == M::None ? PhaseOp::Wait : PhaseOp::Go);
+    }
 }
 
 TEST_F(MovementModes, AnUnknownWordRaisesUtcWithTheScriptLine) {
@@ -331,11 +375,30 @@ TEST_F(MovementModes, TurnsSideIsRandomAQuarterBeforeAQuarterBehindAndHalfNeithe
     EXPECT_GT(sides[u"0"], sides[u"-1"]);
 }
 
+// The start fails with the train start's error for a unit it could not build: a second unit
+// whose composition is missing, or a first unit the placement built no picture for.
 TEST_F(MovementModes, AUnitThatCannotBeBuiltFailsTheStart) {
-    EXPECT_THROW(SetUpLine(u"M=CUT;C1=200"), ProgramError);
-    // A placement that builds no picture fails the start too.
-    placeNothing = true;
-    EXPECT_THROW(SetUpLine(u"M=STOP;C=300"), ProgramError);
+    const struct {
+        const char* name;
+        const char16_t* line;
+        bool placesNothing;
+    } cases[] = {
+        {"second unit of CUT without C2", u"M=CUT;C1=200", false},
+        {"third unit of PUT without C2", u"M=PUT;C=300;C1=100", false},
+        {"first unit of STOP not placed", u"M=STOP;C=300", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetTrainPictures();
+        placeNothing = c.placesNothing;
+        try {
+            SetUpLine(c.line);
+            ADD_FAILURE() << "the start went on";
+        } catch (const ProgramError& e) {
+            EXPECT_EQ(e.number(), 6002);
+            EXPECT_EQ(plat::utf16ToUtf8(e.description()), "Train unit not built");
+        }
+    }
 }
 
 }  // namespace
