@@ -25,7 +25,7 @@
 #include "program/trains/area_templates.h"
 #include "program/trains/bg_layers.h"
 #include "program/trains/line_params.h"
-#include "program/trains/temp_background.h"
+#include "program/trains/picture_strip.h"
 
 namespace yov {
 
@@ -155,7 +155,7 @@ void ReadElement(std::u16string element, TrainRec& area, const Placement& place)
         pictures = plat::trim(element);
     }
     int32_t w = 0, h = 0, anim = 0;
-    LoadTempBackground(pictures, w, h, anim, place.owner);
+    BuildPictureStrip(pictures, w, h, anim, place.owner);
     if (w <= 0) return;
 
     ParamParser& parser = paramParser();
@@ -250,7 +250,7 @@ void ReadElement(std::u16string element, TrainRec& area, const Placement& place)
             auto side = [&](std::u16string text, int32_t from, int32_t to, bool flushRight) {
                 if (to <= from) return;
                 int32_t sw = 0, sh = 0, sideAnim = 0;
-                LoadTempBackground(text, sw, sh, sideAnim, place.owner);
+                BuildPictureStrip(text, sw, sh, sideAnim, place.owner);
                 if (sideAnim != 0) {
                     FreePictureSlotChain(sideAnim);
                     RaiseProgramError(u"No animation is allowed on the background side part");

@@ -20,7 +20,7 @@
 #include "program/trains/area_painting.h"
 #include "program/trains/bg_layers.h"
 #include "program/trains/fg_bg_areas.h"
-#include "program/trains/temp_background.h"
+#include "program/trains/picture_strip.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
     };
     Strip Build(std::u16string text, int32_t owner = 0) {
         Strip s;
-        yov::LoadTempBackground(text, s.width, s.height, s.anim, owner);
+        yov::BuildPictureStrip(text, s.width, s.height, s.anim, owner);
         return s;
     }
     // Pixel of the current canvas at strip column x and row y from the strip's top.
@@ -104,7 +104,7 @@ TEST_F(Layers, AnExpansionErrorIsAProgramErrorBeforeAnythingIsDrawn) {
     Strip s;
     std::u16string text = u"red.jpg,(blue.jpg";
     try {
-        yov::LoadTempBackground(text, s.width, s.height, s.anim, 0);
+        yov::BuildPictureStrip(text, s.width, s.height, s.anim, 0);
         ADD_FAILURE() << "no error";
     } catch (const yov::ProgramError& e) {
         EXPECT_EQ(e.number(), 6002);
@@ -168,13 +168,15 @@ TEST_F(Layers, AStripOfTwoPicturesAndAGapStandsOnItsBottom) {
     EXPECT_EQ(yov::currentCanvas().fillPosition, 56);
 }
 
-TEST_F(Layers, TheSameJpegInARowIsLoadedOnceAndAFailedOneIsEmpty) {
-    const Strip s = Build(u"red.jpg,red.jpg,missing.jpg,blue.jpg");
-    EXPECT_EQ(s.width, 26);
-    EXPECT_EQ(Count(yov::strip_site::kJpegMeasureBefore), 3) << "red once, missing, blue";
-    EXPECT_EQ(Count(yov::strip_site::kJpegDrawBefore), 3);
+// Each file of a strip is read once, for its size and its drawing, however often the strip
+// names it.
+TEST_F(Layers, EachJpegOfAStripIsLoadedOnceAndAFailedOneIsEmpty) {
+    const Strip s = Build(u"red.jpg,red.jpg,missing.jpg,blue.jpg,red.jpg");
+    EXPECT_EQ(s.width, 36);
+    EXPECT_EQ(Count(yov::strip_site::kJpegLoadBefore), 3) << "red, missing, blue";
     EXPECT_EQ(StripPixel(19, 5, s.height), kRed);
     EXPECT_EQ(StripPixel(20, 19, s.height), kBlue) << "the missing picture takes no room";
+    EXPECT_EQ(StripPixel(26, 5, s.height), kRed) << "red again after blue";
 }
 
 TEST_F(Layers, RootedJpegNamesAreNotTakenFromTheStockFolder) {

@@ -1,6 +1,7 @@
-#include "program/trains/temp_background.h"
+#include "program/trains/picture_strip.h"
 
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,7 +34,6 @@ namespace yov {
 namespace {
 
 constexpr int32_t kSiteGap = 10906;
-constexpr int16_t kMeasureOnly = 0xC0;
 
 // A position or size that no longer fits 32 bits is the runtime's overflow error.
 int32_t Checked(int64_t v) {
@@ -52,6 +52,10 @@ struct Item {
     std::u16string name;
     std::u16string description;  // from the first "[" on, "[M]" in front for a mirrored one
     bool jpeg = false;
+    // What opening it gave: its size, and for a picture the reference it is drawn from.
+    int32_t width = 0;
+    int32_t height = 0;
+    PictureRef opened;
 };
 
 // Splits an expanded list entry into its picture name and description.
@@ -96,40 +100,55 @@ void SayNotAFile(const std::u16string& name, const std::string& path) {
                   u") is not a regular file: nothing drawn");
 }
 
-// The picture box holds the JPEG last loaded in one strip; a run of the same file loads once.
-struct JpegBox {
-    std::string lastPath;
-    bool any = false;
-
-    void Load(const std::u16string& name, int32_t before, int32_t after) {
-        const std::string path = JpegPath(name);
-        if (any && path == lastPath) return;
-        frameStep(before);
-        // A picture that cannot be read is 0 x 0; one beyond the size bound is named.
-        const PictureFileLoad loaded = LoadPictureFile(path, areaTemplates().General);
-        lastPath = path;
-        any = true;
-        if (loaded == PictureFileLoad::TooLarge) RaisePictureLoadError(kPictureTooLarge, name);
-        if (loaded == PictureFileLoad::Unreadable) SayNotAFile(name, path);
-        frameStep(after);
+// The JPEG files of one strip, each loaded once however often the strip names it, and freed
+// with the strip's build.
+class JpegFiles {
+public:
+    JpegFiles() = default;
+    JpegFiles(const JpegFiles&) = delete;
+    JpegFiles& operator=(const JpegFiles&) = delete;
+    ~JpegFiles() {
+        for (auto& [path, picture] : loaded_) FreeLoadedPicture(picture);
     }
-    const LoadedPicture& picture() const { return areaTemplates().General; }
+
+    const LoadedPicture& Load(const std::u16string& name) {
+        const std::string path = JpegPath(name);
+        const auto known = loaded_.find(path);
+        if (known != loaded_.end()) return known->second;
+        frameStep(strip_site::kJpegLoadBefore);
+        // A picture that cannot be read is 0 x 0; one beyond the size bound is named.
+        LoadedPicture& picture = loaded_[path];
+        const PictureFileLoad result = LoadPictureFile(path, picture);
+        if (result == PictureFileLoad::TooLarge) RaisePictureLoadError(kPictureTooLarge, name);
+        if (result == PictureFileLoad::Unreadable) SayNotAFile(name, path);
+        frameStep(strip_site::kJpegLoadAfter);
+        return picture;
+    }
+
+private:
+    std::map<std::string, LoadedPicture> loaded_;
 };
 
-// Loads or opens the item's picture for the measuring or the drawing pass; its size.
-std::pair<int32_t, int32_t> OpenItem(Item& item, JpegBox& jpeg, bool measuring) {
+// Opens the item's picture, its only opening: a picture goes into the temporary cache (kept
+// until the scene is built), so that the strip is drawn from its reference. A true-colour
+// picture is not cached (reference 0: the engine's current picture) and is opened again for
+// its drawing.
+void OpenItem(Item& item, JpegFiles& jpegs) {
     if (item.jpeg) {
-        jpeg.Load(item.name, measuring ? strip_site::kJpegMeasureBefore : strip_site::kJpegDrawBefore,
-                  measuring ? strip_site::kJpegMeasureAfter : strip_site::kJpegDrawAfter);
-        return {jpeg.picture().width, jpeg.picture().height};
+        const LoadedPicture& p = jpegs.Load(item.name);
+        item.width = p.width;
+        item.height = p.height;
+        return;
     }
-    OpenPictureRef(item.name, measuring ? kMeasureOnly : int16_t{0}, 0);
-    return {pictureRef().PicRefOpenWidth, pictureRef().PicRefOpenHeight};
+    OpenPictureRef(item.name, kRefTemporaryCache, 0);
+    item.opened = pictureRef();
+    item.width = item.opened.PicRefOpenWidth;
+    item.height = item.opened.PicRefOpenHeight;
 }
 
 }  // namespace
 
-void LoadTempBackground(std::u16string& text, int32_t& width, int32_t& height, int32_t& animHead, int32_t ownerPart) {
+void BuildPictureStrip(std::u16string& text, int32_t& width, int32_t& height, int32_t& animHead, int32_t ownerPart) {
     std::vector<std::u16string> list;
     const int32_t n = ExpandThroughEngine(text, programState().Shared.MacroCount, list);
     if (n < 0) RaiseProgramError(EngineErrorText(n, text));
@@ -137,8 +156,9 @@ void LoadTempBackground(std::u16string& text, int32_t& width, int32_t& height, i
 
     width = 0;
     height = 0;
-    JpegBox jpeg;
-    // Measuring pass.
+    JpegFiles jpegs;
+    // The strip's items, their pictures opened and measured.
+    std::vector<Item> items(static_cast<size_t>(std::max(count, 0)) + 1);
     int64_t total = 0;
     for (int32_t i = 1; i <= count; ++i) {
         const std::u16string& entry = list[static_cast<size_t>(i)];
@@ -146,11 +166,11 @@ void LoadTempBackground(std::u16string& text, int32_t& width, int32_t& height, i
             total = static_cast<int64_t>(plat::roundHalfEven(static_cast<double>(total) + plat::val(entry)));
             continue;
         }
-        Item item = ItemOf(entry);
+        Item& item = items[static_cast<size_t>(i)] = ItemOf(entry);
         if (item.name.empty()) continue;
-        const auto [w, h] = OpenItem(item, jpeg, true);
-        total += w;
-        if (h > height) height = h;
+        OpenItem(item, jpegs);
+        total += item.width;
+        if (item.height > height) height = item.height;
     }
     width = Checked(total);
     if (width <= 0) {
@@ -180,13 +200,19 @@ void LoadTempBackground(std::u16string& text, int32_t& width, int32_t& height, i
             x = Checked(int64_t{x} + gap);
             continue;
         }
-        Item item = ItemOf(entry);
+        Item& item = items[static_cast<size_t>(i)];
         if (item.name.empty()) continue;
-        const auto [w, h] = OpenItem(item, jpeg, false);
+        const int32_t w = item.width;
+        const int32_t h = item.height;
         if (!item.jpeg) {
+            if (item.opened.PicRefCache == 0) {
+                OpenPictureRef(item.name, 0, 0);
+            } else {
+                pictureRef() = item.opened;
+            }
             DrawPicturePart(pictureRef().PicRefCache, dc, maskDc, x, stripTop + height - h, w, h, item.name, 0);
         } else if (w > 0 && h > 0) {
-            const LoadedPicture& p = jpeg.picture();
+            const LoadedPicture& p = jpegs.Load(item.name);
             CopyRectEx(dc, maskDc, x, stripTop + height - h, w, h, p.dcs.picture.dc.Value(), p.dcs.mask.dc.Value(), 0,
                        0, 1, 1, 0, 0, strip_site::kJpegDrawAfter);
         }
