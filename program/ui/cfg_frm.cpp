@@ -32,6 +32,7 @@
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/form_members.h"
 #include "program/core/windows/mnemonics.h"
+#include "program/core/windows/option_groups.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/state/upper_calls.h"
 #include "program/dialogs/cfg_state.h"
@@ -171,6 +172,13 @@ void CfgFrm::build() {
                           },
                           {}});
     connectHandlers();
+    // The speed box, the one box of its page without a check box before it, takes its
+    // label's letter (a page has fewer letters than controls: the file and display-mode boxes
+    // come first in their frames and are reached with Tab). Alt+1 to Alt+4 choose the pages,
+    // so no caption takes their digits; Tab comes to an option group on its chosen option.
+    LabSpeed->setBuddy(TxtSpeed);
+    setProperty(kReservedLetters, QStringLiteral("1234"));
+    TabToChosenOptions(this);
 }
 
 void CfgFrm::buildHeader() {
