@@ -15,7 +15,17 @@ done
 
 echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  # A user without sudo cannot install: say what to do, and stop before anything runs.
+  if ! command -v sudo >/dev/null; then
+    echo "Installing them needs root, and this system has no sudo. Either install them as root:" >&2
+    echo "  su -c 'apt-get install -y ${missing[*]}'" >&2
+    echo "or install sudo (as root: apt-get install sudo) and let this user use it (adduser $(id -un) sudo," >&2
+    echo "then log in again); then run this command again." >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
