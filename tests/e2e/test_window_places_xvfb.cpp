@@ -55,9 +55,8 @@ std::vector<xcb_window_t> clients(xcb_connection_t* c) {
 }
 
 std::string titleOf(xcb_connection_t* c, xcb_window_t w) {
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(c, "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                               nullptr);
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, atom(c, "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
     std::string t;
     if (r != nullptr)
         t.assign(static_cast<const char*>(xcb_get_property_value(r)),
@@ -246,16 +245,19 @@ TEST_P(WindowPlaces, AStoredPlaceOffTheScreenOpensWhole) {
     EXPECT_EQ(xvfb_test::errorLog(home_), "");
 }
 
+// The first stock window at its stored place at the screen's lower right, then three new ones
+// by Ctrl+W in it.
 TEST_P(WindowPlaces, NewStockWindowsCascadeWhole) {
-    storePlaces({});
+    storePlaces({{1, Box{1400, 900, 400, 900}}});
     yov_.setProcessEnvironment(env_);
     yov_.start(QString(YOV_BIN_DIR) + "/yov", {"/l"});
     ASSERT_TRUE(yov_.waitForStarted(5000));
     std::vector<xcb_window_t> windows = waitForWindows("demo.stk", 1);
     ASSERT_EQ(windows.size(), 1u) << yov_.readAllStandardError().toStdString();
     settledFrame(windows[0]);
+    const xcb_window_t first = windows[0];
     for (size_t n = 2; n <= 4; ++n) {
-        key(windows.back(), 'w', XCB_MOD_MASK_CONTROL);  // Ctrl+W: a new window
+        key(first, 'w', XCB_MOD_MASK_CONTROL);  // Ctrl+W: a new window
         windows = waitForWindows("demo.stk", n);
         ASSERT_EQ(windows.size(), n) << "Ctrl+W opened a window";
         settledFrame(windows.back());
@@ -269,8 +271,8 @@ TEST_P(WindowPlaces, NewStockWindowsCascadeWhole) {
             EXPECT_FALSE(frames[i].x == frames[j].x && frames[i].y == frames[j].y)
                 << "not on the spot of window " << j + 1 << ": " << frames[j].text();
     }
-    for (size_t i = 1; i < frames.size(); ++i)
-        EXPECT_GT(frames[i].y, frames[i - 1].y) << "each below the one before it";
+    for (size_t i = 2; i < frames.size(); ++i)
+        EXPECT_GT(frames[i].y, frames[i - 1].y) << "each new one below the one before it";
     EXPECT_EQ(xvfb_test::errorLog(home_), "");
 }
 
