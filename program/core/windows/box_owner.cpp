@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "program/core/state/placement_state.h"
 #include "program/core/windows/window_placement.h"
 
 namespace yov {
@@ -19,10 +20,17 @@ QWidget* BoxOwner(const QWidget* box) {
 void PlaceOverOwner(QWidget* box, const QWidget* owner) {
     const QRect over = owner != nullptr ? owner->frameGeometry() : QRect();
     const QRect area = PlacementArea(owner != nullptr ? over.center() : QPoint(-1, -1));
-    const QSize size = box->frameGeometry().size();
+    // With the window manager's frame as the box will have it (the last one seen while it
+    // has none of its own yet).
+    QSize size = box->frameGeometry().size();
+    if (size == box->size())
+        size += QSize(placementState().frame.left() + placementState().frame.right(),
+                      placementState().frame.top() + placementState().frame.bottom());
     const QPoint centre = owner != nullptr ? over.center() : area.center();
-    const int left = std::clamp(centre.x() - size.width() / 2, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
-    const int top = std::clamp(centre.y() - size.height() / 2, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    const int left =
+        std::clamp(centre.x() - size.width() / 2, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int top =
+        std::clamp(centre.y() - size.height() / 2, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
     box->move(left, top);
 }
 

@@ -76,8 +76,8 @@ protected:
     }
     // A key pressed where the focus is, as the keyboard gives it.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
-                                                                  : QApplication::activeWindow();
+        QWidget* target =
+            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : QApplication::activeWindow();
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, key, modifiers);
         QApplication::processEvents();
@@ -108,7 +108,7 @@ TEST_F(DialogKeys, AWheelOverTheAboutWindowDoesNothingAndEscLeavesIt) {
         auto* w = dynamic_cast<yov::AboutWindow*>(window);
         ASSERT_NE(w, nullptr);
         QWidget* pane = w->Txt.viewport();
-        wheel(pane, QPoint(20, 10), 120);    // at the top of the credits, upwards
+        wheel(pane, QPoint(20, 10), 120);  // at the top of the credits, upwards
         wheel(pane, QPoint(20, 10), 120);
         wheel(w->Lab[0], QPoint(5, 5), -120);  // over the version line
         scrolled = w->Txt.verticalScrollBar()->value();
@@ -273,9 +273,9 @@ TEST_F(DialogKeys, OptionsAndTheSpeedBoxAreReachedByLettersAndTabFindsTheChosenO
     // Tab into the sequence group, whose third option is chosen, stops there.
     cfg->OptSeq[2]->click();
     QWidget* before = cfg->OptSeq[0]->previousInFocusChain();
-    while (before != nullptr && (!before->isVisible() || !before->isEnabled() ||
-                                 (before->focusPolicy() & Qt::TabFocus) == 0 ||
-                                 qobject_cast<QRadioButton*>(before) != nullptr))
+    while (before != nullptr &&
+           (!before->isVisible() || !before->isEnabled() || (before->focusPolicy() & Qt::TabFocus) == 0 ||
+            qobject_cast<QRadioButton*>(before) != nullptr))
         before = before->previousInFocusChain();
     ASSERT_NE(before, nullptr);
     before->setFocus();
