@@ -39,6 +39,7 @@
 #include "program/dialogs/display_modes.h"
 #include "program/dialogs/script_options.h"
 #include "program/scene/script_reader.h"
+#include "program/ui/text_window.h"
 #include "program/ui/window_ops_qt.h"
 #include "program/ui/ui_part.h"
 
@@ -424,6 +425,14 @@ void CfgFrm::Form_Resize() {
 }
 
 void CfgFrm::closeEvent(QCloseEvent* event) {
+    // A text window with unsaved edits is asked first; one its user keeps open keeps the
+    // dialog, as O.K. does, so that the program does not end under it.
+    for (TextFrm* text : std::vector<TextFrm*>(openTextWindows())) {
+        if (!text->close()) {
+            event->ignore();
+            return;
+        }
+    }
     // The dialog leaves its slot, storing its placement; when it was the last window the
     // pending deferred action runs (normally the end of the program), whoever closed it.
     const bool heldSlot = programState().WindowTable[kSettingsSlot].window == this;

@@ -35,6 +35,7 @@
 #include "program/dialogs/cfg_state.h"
 #include "program/ui/about_window.h"
 #include "program/ui/program_wiring.h"
+#include "program/ui/text_window.h"
 #include "program/ui/window_ops_qt.h"
 #include "access_letters.h"
 #include "cfg_dialog_fixture.h"
@@ -136,6 +137,33 @@ TEST_F(DialogKeys, EscLeavesTheSettingsDialogAsOKDoes) {
     EXPECT_TRUE(runUntilEnded()) << "the program ends with its last window";
     EXPECT_TRUE(watched.isNull() || !watched->isVisible());
     EXPECT_EQ(yov::programState().WindowTable[yov::kSettingsSlot].inUse, 0);
+}
+
+// Closing the dialog (its title bar's close) with a text window whose edits are not saved asks
+// for them: Cancel keeps both windows, so the program does not end under the text; No lets both
+// go, and the program ends with its last window.
+TEST_F(DialogKeys, ClosingTheDialogAsksForATextWindowsEdits) {
+    yov::CfgFrm* cfg = openActive();
+    ASSERT_NE(cfg, nullptr);
+    yov_test::ModalWatchdog watchdog;
+    yov::ShowTextWindowFor({0, 0, 6000, 4500, u"a description", u"E40", 0});
+    ASSERT_EQ(yov::openTextWindows().size(), 1u);
+    QPointer<yov::TextFrm> text = yov::openTextWindows().back();
+    text->DTxt.setFocus();
+    QTest::keyClicks(&text->DTxt, QStringLiteral("typed "));
+    for (const Qt::Key answer : {Qt::Key_C, Qt::Key_N}) {
+        yov_test::whenModal([answer](QWidget* box) { QTest::keyClick(box, answer); });
+        cfg->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (answer == Qt::Key_C) {
+            EXPECT_EQ(dialog(), cfg) << "Cancel keeps the dialog";
+            ASSERT_FALSE(text.isNull());
+            EXPECT_TRUE(text->isVisible()) << "and the text window with its edits";
+            EXPECT_TRUE(text->DTxt.text().contains(QStringLiteral("typed")));
+        }
+    }
+    EXPECT_TRUE(text.isNull()) << "No lets the text window go";
+    EXPECT_TRUE(runUntilEnded()) << "and the program ends with its last window";
 }
 
 // Alt+1, Alt+2 and Alt+3 showed a page under a tab strip that still named the page before, and
