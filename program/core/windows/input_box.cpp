@@ -1,5 +1,6 @@
 #include "program/core/windows/input_box.h"
 
+#include <QPointer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -184,18 +185,22 @@ void InBoxFrm::closeEvent(QCloseEvent* e) {
 }
 
 namespace {
-InBoxFrm* keptInputBox = nullptr;
+// Watched: the shutdown unloads every window shown, this one too, and a program made after it
+// in the same process (a test's) makes the box anew.
+QPointer<InBoxFrm> keptInputBox;
+bool keptInputBoxDropRoutine = false;
 void dropKeptInputBox() {
-    delete keptInputBox;
+    delete keptInputBox.data();
     keptInputBox = nullptr;
 }
 }  // namespace
 
 InBoxFrm* inputBoxForm() {
-    if (keptInputBox == nullptr) {
+    if (keptInputBox.isNull()) {
         keptInputBox = new InBoxFrm;
         keptInputBox->Form_Load();
-        qAddPostRoutine(dropKeptInputBox);
+        if (!keptInputBoxDropRoutine) qAddPostRoutine(dropKeptInputBox);
+        keptInputBoxDropRoutine = true;
     }
     return keptInputBox;
 }
