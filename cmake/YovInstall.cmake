@@ -68,6 +68,8 @@ set(YOV_PACKAGE_PLATFORM ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libyov_platform.so)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/YovPackageDepends.cmake.in ${CMAKE_BINARY_DIR}/YovPackageDepends.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/YovPackageDepends.cmake)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+# The manual page is read with man, which a minimal system lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS man-db)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

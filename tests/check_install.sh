@@ -89,6 +89,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && [ -f "$build
     [ "$(listing "$stage/unpacked")" = "$(listing "$usr")" ] || say "the package and the install differ:
 $(diff <(listing "$usr") <(listing "$stage/unpacked") || true)"
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || say "the package's dependencies lack Qt: $(dpkg-deb -f "$deb" Depends)"
+    dpkg-deb -f "$deb" Recommends | grep -qw 'man-db' || say "the package does not recommend man-db, which man yov needs"
     # Debian's rules hold for the package that ships: a sanitizer build's is a test object,
     # linked as the sanitizers need (without PIE, for one).
     if command -v lintian >/dev/null && grep -qx 'YOV_SANITIZE:STRING=' "$build/CMakeCache.txt"; then

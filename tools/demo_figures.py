@@ -25,7 +25,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 YOV = os.path.join(ROOT, "build", "release", "bin", "yov")
 WIDTH, HEIGHT = 1920, 1080
-BACKGROUND = (0xEA, 0xCA, 0xA6)  # the demo's "$BACKGROUND #A6CAEA" as blue, green, red
+BACKGROUND = (0xC6, 0x84, 0x4E)  # the demo's "$BACKGROUND #4E84C6" as blue, green, red
 
 
 class Cookie(ctypes.Structure):

@@ -21,10 +21,18 @@ bool StoreSetting(std::u16string_view valueName, int32_t number, bool whileFilli
     return true;
 }
 
-bool StoreTypedSetting(std::u16string_view valueName, std::u16string_view text) {
-    if (!plat::isNumeric(text)) return false;
+TypedStore StoreTypedSetting(std::u16string_view valueName, std::u16string_view text) {
+    if (!plat::isNumeric(text)) return TypedStore::NotANumber;
     const std::optional<int32_t> n = plat::toLong(plat::roundHalfEven(plat::val(text)));
-    return n && StoreSetting(valueName, *n);
+    if (!n) return TypedStore::Refused;
+    if (!StoreSetting(valueName, *n)) return TypedStore::Refused;
+    return StoredNumber(valueName) == *n ? TypedStore::AsTyped : TypedStore::Clamped;
+}
+
+std::pair<int32_t, int32_t> WritableRange(std::u16string_view valueName) {
+    const SettingSpec* spec = FindSetting(valueName);
+    if (spec == nullptr || spec->write == WriteRule::Any) return {INT32_MIN, INT32_MAX};
+    return {spec->writeMin, spec->writeMax};
 }
 
 int32_t StoredNumber(std::u16string_view valueName) {

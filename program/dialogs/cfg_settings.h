@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace yov {
 
@@ -19,9 +20,17 @@ std::u16string ModeValueName(std::u16string_view base);
 // `whileFilling` is false. False, and nothing changed, when the setting refuses the number.
 bool StoreSetting(std::u16string_view valueName, int32_t number, bool whileFilling = false);
 
+// What became of a typed number: no number at all, a number the setting does not take (its
+// value stays), stored as typed, or stored brought into the setting's range.
+enum class TypedStore : uint8_t { NotANumber, Refused, AsTyped, Clamped };
+
 // A text typed into a number box of the mode tabs: taken only when the whole text is a
 // number, rounded to an integer that fits 32 bits; then as StoreSetting.
-bool StoreTypedSetting(std::u16string_view valueName, std::u16string_view text);
+TypedStore StoreTypedSetting(std::u16string_view valueName, std::u16string_view text);
+
+// The numbers the dialog stores for the value name, lowest and highest (INT32_MIN and
+// INT32_MAX where it takes any).
+std::pair<int32_t, int32_t> WritableRange(std::u16string_view valueName);
 
 // Turns a 0/1 switch of the whole program over and stores it at once; the new value.
 int32_t ToggleSwitch(std::u16string_view valueName);

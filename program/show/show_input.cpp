@@ -145,8 +145,15 @@ void ScrKeyCommand(int16_t code, int32_t) {
     switch (c) {
     case kKeyM: {
         ShowCursorForInput();
-        const QSize screen = screenSizePx();
-        openPopup(screen.width() / 2, screen.height() / 2);
+        // In the middle of the show window (the screen's, full screen): a windowed show's menu
+        // opened at the middle of the screen's size measured from the window, often outside it.
+        QSize middle = screenSizePx();
+        if (const ShowView* view = displayState().ShowForm.get()) {
+            int32_t width = 0, height = 0;
+            view->innerSize(width, height);
+            if (width > 0 && height > 0) middle = QSize(width, height);
+        }
+        openPopup(middle.width() / 2, middle.height() / 2);
         return;
     }
     case kKeyV:

@@ -38,6 +38,7 @@ constexpr int32_t kHoverTipMs = 5000;
 constexpr uint8_t kHoverTipMask = 42;
 constexpr int32_t kAltOPoint = 100;
 constexpr int32_t kRowPopupPoint = 10;
+constexpr int32_t kRightButton = 2;  // the button value of a right click
 constexpr int32_t kCtrlShift = 2;
 constexpr int32_t kPartsUsed = 4233;
 constexpr int32_t kDeleteEntry = 4148;
@@ -384,10 +385,14 @@ bool activeDescription(Ctx& c, int32_t) {
     return true;
 }
 
+// What a right click on the active row does: the row is chosen as the press chooses it (alone,
+// unless it is part of the selection), then the release opens the popup over it.
 bool activePopup(Ctx& c, int32_t) {
-    if (c.w.ActiveCell < 1 || c.w.ActiveCell > c.w.CellCount) return popupMenu(c, 0);
-    ShowStockPopup(c.w, kRowPopupPoint, kRowPopupPoint, c.w.view().cellWidget(c.w.ActiveCell));
-    return true;
+    StockWindow& w = c.w;
+    if (w.ActiveCell < 1 || w.ActiveCell > w.CellCount) return popupMenu(c, 0);
+    Box_MouseDown(w, w.ActiveCell, kRightButton, 0, 0, 0);
+    Box_MouseUp(w, w.ActiveCell, kRightButton, 0, kRowPopupPoint, kRowPopupPoint);
+    return false;
 }
 
 bool toggleActive(Ctx& c, int32_t) {

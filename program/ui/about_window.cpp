@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "lumvatek/event_codes.h"
 #include "platform/codepage.h"
 #include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
@@ -27,11 +28,13 @@
 #include "program/core/texts/qt_text.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/form_icons.h"
+#include "program/core/windows/form_members.h"
 #include "program/core/windows/mnemonics.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/shell_open.h"
 #include "program/scene/script_reader.h"
 #include "program/stock/window_support.h"
+#include "program/ui/readable_colour.h"
 
 namespace yov {
 
@@ -40,6 +43,7 @@ namespace {
 constexpr uint8_t kAboutSlot = 31;
 constexpr int32_t kMinWidth = 450, kMinHeight = 300;
 constexpr const char* kRailFile = "about_rail.gif";
+constexpr int32_t kEscape = 27;
 
 // Ours to write: the people behind this build of the program.
 constexpr const char16_t* kOwnCreditLines =
@@ -51,7 +55,6 @@ constexpr const char16_t* kOwnCreditLines =
     u"Thanks to everybody who sent scenes, stock and reports\r\n";
 constexpr const char16_t* kNotice = u"Free software: a railway scene for your screen.";
 constexpr const char16_t* kMakersMail = u"yov@example.org";
-constexpr const char16_t* kMakersHome = u"https://example.org/yov/";
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
@@ -128,10 +131,7 @@ AboutWindow::AboutWindow()
     Lab[0]->setFont(dejaVu("DejaVu Serif", 9.75));
     Lab[1]->setFont(dejaVu("DejaVu Serif", 9.75));
     Lab[3]->setFont(dejaVu("DejaVu Serif", 8.25, false, true));
-    // The mail and web links stand on the window's own background: their colour is the theme's
-    // link colour, which the theme makes readable on it (navy was lost on a dark one).
-    Lab[2]->setForegroundRole(QPalette::Link);
-    Lab[3]->setForegroundRole(QPalette::Link);
+    followPalette();
     Lab[2]->setCursor(envelopeCursor());
     Lab[3]->setCursor(Qt::PointingHandCursor);
     for (QLabel* l : Lab) l->installEventFilter(this);
@@ -149,7 +149,23 @@ AboutWindow::AboutWindow()
     Txt.setPalette(tip);
     Txt.viewport()->setMouseTracking(true);
     Txt.viewport()->installEventFilter(this);
+    // The window's events from the engine (a wheel over it) come to its command entry.
+    SetFormMembers(this, FormMembers{[this](int16_t& code, int32_t& arg1, int32_t&, int32_t&, int32_t&) {
+                                         return FCmd(static_cast<uint16_t>(code), arg1);
+                                     },
+                                     {}});
     Form_Load();
+}
+
+bool AboutWindow::FCmd(int32_t code, int32_t arg1) {
+    switch (code) {
+    // A wheel the pane did not take (it cannot scroll further, or the pointer is over the
+    // labels): nothing here scrolls.
+    case lv_event::kSubWheel: return true;
+    // The window stores nothing: Esc leaves it as its O.K. does.
+    case kEscape: close(); return true;
+    default: return HandleFormCmd(code, this, arg1);
+    }
 }
 
 void AboutWindow::Form_Load() {
@@ -168,7 +184,7 @@ void AboutWindow::Form_Load() {
     Lab[0]->setText(toQString(GetVersionText()));
     Lab[1]->setText(toQString(kNotice));
     Lab[2]->setText(toQString(kMakersMail));
-    Lab[3]->setText(toQString(kMakersHome));
+    Lab[3]->setText(toQString(kProgramHomePage));
     for (QLabel* l : Lab) fitToText(*l);
     Command1.resize(Command1.sizeHint());
     OpenForm(kAboutSlot, this, kMinWidth, kMinHeight, kMinWidth, kMinHeight, {});
@@ -303,6 +319,7 @@ void AboutWindow::Lab_Click(int index) {
 // The labels are children, deleted after the members (the text box among them): their events
 // while they go must not reach a window that is half gone.
 AboutWindow::~AboutWindow() {
+    SetFormMembers(this, {});
     for (QLabel* l : Lab) l->removeEventFilter(this);
     Txt.viewport()->removeEventFilter(this);
 }
@@ -322,15 +339,32 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The mail and web links stand on the window's own background in the theme's link colour, made
+// darker or lighter where the theme leaves it hard to read there (Qt's default link blue on a
+// dark grey: 3.5 to 1).
+void AboutWindow::followPalette() {
+    const QColor link = ReadableOn(palette().color(QPalette::Link), palette().color(QPalette::Window));
+    for (QLabel* l : {Lab[2], Lab[3]}) {
+        if (l == nullptr) continue;
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, link);
+        l->setPalette(p);
+    }
+}
+
+void AboutWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) followPalette();
+}
+
 void AboutWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Form_Resize();
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape does not close the About window; the keys every window shares do.
     const int32_t code = keyCommandOf(*event);
-    if (code != 0 && HandleFormCmd(code, this, 0)) return;
+    if (code != 0 && FCmd(code, 0)) return;
     QWidget::keyPressEvent(event);
 }
 

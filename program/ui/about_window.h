@@ -46,15 +46,20 @@ public:
     void Txt_MouseMove(QPoint panePoint);
     void Txt_MouseDown(QPoint panePoint);
     void Lab_Click(int index);
+    // The command entry of slot 31: keys (Shift×256+KeyCode) and the engine's events for the
+    // window. True when handled.
+    bool FCmd(int32_t code, int32_t arg1);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void appendCredits();
+    void followPalette();
     void fillGround();
 
     Credits credits_;

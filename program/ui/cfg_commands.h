@@ -8,6 +8,7 @@
 
 namespace yov::cfg_cmd {
 
+inline constexpr int32_t kEscape = 27;
 inline constexpr int32_t kF5 = 116;
 inline constexpr int32_t kShiftF5 = 372;
 inline constexpr int32_t kCtrlL = 588;

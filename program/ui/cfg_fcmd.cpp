@@ -72,8 +72,11 @@ bool CfgFrm::FCmd(int16_t& code, int32_t& arg1, int32_t& /*arg2*/, int32_t& /*ar
     int32_t index = 0;
     SplitCmdId(base, index);
     if (base >= cmd::kAlt1 && base <= cmd::kAlt4) {
-        cfgState().CurrentTab = static_cast<uint8_t>(base - cmd::kAlt1 + 1);
-        SetTab();
+        // The page is chosen on the tab strip, whose change shows it (Tab1_Click): the strip
+        // names the page shown whichever key chose it, and turning goes on from there. The
+        // removed fourth page has no tab to choose.
+        const int tab = base - cmd::kAlt1;
+        if (tab < Tab1->count() && Tab1->isEnabled()) Tab1->setCurrentIndex(tab);
         return true;
     }
     if (base >= cmd::kFirstCache && base <= cmd::kLastCache) {
@@ -115,6 +118,8 @@ bool CfgFrm::FCmd(int16_t& code, int32_t& arg1, int32_t& /*arg2*/, int32_t& /*ar
         return true;
     }
     case cmd::kExit: UnloadAllWindows(0); return true;
+    // The dialog stores every change at once: Esc leaves it as O.K. (or Exit) does.
+    case cmd::kEscape: CmdOk_Click(); return true;
     case cmd::kDefaultDirection: checkMenu(base, ToggleSwitch(u"UseDefDir") == 1); return true;
     case cmd::kMusic: checkMenu(base, ToggleSwitch(u"Music") == 1); return true;
     case cmd::kHighPriority: {
@@ -276,8 +281,10 @@ void CfgFrm::connectHandlers() {
     };
     for (QCheckBox* box : {ChkStopClick, ChkStopMove, ChkStopKey, ChkSkipErr, ChkAvg, ChkLen, ChkLin})
         on(box, &QCheckBox::clicked, [this, box] { ModeCheck_Click(box); });
-    for (QLineEdit* box : {TxtSpeed, TxtLin, TxtLen, TxtAvg})
+    for (QLineEdit* box : {TxtSpeed, TxtLin, TxtLen, TxtAvg}) {
         on(box, &QLineEdit::textEdited, [this, box] { ModeText_Change(box); });
+        on(box, &QLineEdit::editingFinished, [this, box] { ModeText_Done(box); });
+    }
     for (size_t i = 0; i < OptSeq.size(); ++i)
         on(OptSeq[i], &QRadioButton::clicked, [this, i] { OptSeq_Click(static_cast<int>(i)); });
     for (size_t i = 0; i < OptAlg.size(); ++i)

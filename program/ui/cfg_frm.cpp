@@ -32,12 +32,14 @@
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/form_members.h"
 #include "program/core/windows/mnemonics.h"
+#include "program/core/windows/option_groups.h"
 #include "program/core/windows/utilities.h"
 #include "program/core/state/upper_calls.h"
 #include "program/dialogs/cfg_state.h"
 #include "program/dialogs/display_modes.h"
 #include "program/dialogs/script_options.h"
 #include "program/scene/script_reader.h"
+#include "program/ui/text_window.h"
 #include "program/ui/window_ops_qt.h"
 #include "program/ui/ui_part.h"
 
@@ -171,6 +173,13 @@ void CfgFrm::build() {
                           },
                           {}});
     connectHandlers();
+    // The speed box, the one box of its page without a check box before it, takes its
+    // label's letter (a page has fewer letters than controls: the file and display-mode boxes
+    // come first in their frames and are reached with Tab). Alt+1 to Alt+4 choose the pages,
+    // so no caption takes their digits; Tab comes to an option group on its chosen option.
+    LabSpeed->setBuddy(TxtSpeed);
+    setProperty(kReservedLetters, QStringLiteral("1234"));
+    TabToChosenOptions(this);
 }
 
 void CfgFrm::buildHeader() {
@@ -416,6 +425,14 @@ void CfgFrm::Form_Resize() {
 }
 
 void CfgFrm::closeEvent(QCloseEvent* event) {
+    // A text window with unsaved edits is asked first; one its user keeps open keeps the
+    // dialog, as O.K. does, so that the program does not end under it.
+    for (TextFrm* text : std::vector<TextFrm*>(openTextWindows())) {
+        if (!text->close()) {
+            event->ignore();
+            return;
+        }
+    }
     // The dialog leaves its slot, storing its placement; when it was the last window the
     // pending deferred action runs (normally the end of the program), whoever closed it.
     const bool heldSlot = programState().WindowTable[kSettingsSlot].window == this;

@@ -58,6 +58,8 @@ public:
     // The mode tabs: a check box or number box of the page changed.
     void ModeCheck_Click(QCheckBox* box);
     void ModeText_Change(QLineEdit* box);
+    // The box was left (Tab, Enter): it shows the value stored.
+    void ModeText_Done(QLineEdit* box);
     void OptSeq_Click(int index);
     void OptCache_Click(int index);
     // The draw method and the display mode of the full-screen show.
@@ -170,6 +172,8 @@ private:
     void chooseLanguage(int32_t language);
     void chooseCache(int32_t mode);
     bool fileDrop(int list, QEvent* event);
+    void sayRange(const QLineEdit* box, const std::u16string& valueName);
+    void sayMissing(int list, const std::u16string& name);
 
     std::vector<int32_t> depths_;
     std::vector<int32_t> rates_;

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QUrl>
 
 #include "platform/text.h"
@@ -25,8 +29,12 @@
 #include "program/core/texts/error_report.h"
 #include "program/core/windows/text_drop.h"
 #include "program/core/windows/file_dialog.h"
+#include "program/core/settings/split_file_path.h"
 #include "program/core/windows/form_icons.h"
 #include "program/core/texts/access_marks.h"
+#include "program/core/texts/lang_texts.h"
+#include "program/core/texts/localize.h"
+#include "program/core/texts/number_text.h"
 #include "program/dialogs/cfg_settings.h"
 #include "program/dialogs/cfg_state.h"
 #include "program/dialogs/display_modes.h"
@@ -73,6 +81,10 @@ const char16_t* modeTextName(const CfgFrm& f, const QLineEdit* box) {
     return nullptr;
 }
 
+void replaceMark(std::u16string& text, std::u16string_view mark, std::u16string_view value) {
+    if (const size_t at = text.find(mark); at != std::u16string::npos) text.replace(at, mark.size(), value);
+}
+
 // The one local file a drag carries, or empty.
 QString singleFile(const QMimeData* data) {
     const std::optional<DroppedText> dropped = ReadDroppedText(data);
@@ -93,8 +105,54 @@ void CfgFrm::ModeCheck_Click(QCheckBox* box) {
 
 void CfgFrm::ModeText_Change(QLineEdit* box) {
     // Text that is no number, or out of range, leaves the value as it was.
-    if (const char16_t* name = modeTextName(*this, box))
-        StoreTypedSetting(ModeValueName(name), box->text().toStdU16String());
+    const char16_t* name = modeTextName(*this, box);
+    if (name == nullptr) return;
+    const std::u16string valueName = ModeValueName(name);
+    const TypedStore stored = StoreTypedSetting(valueName, box->text().toStdU16String());
+    if (CfgFilling() != 0) return;  // the box was given what is stored
+    switch (stored) {
+    case TypedStore::Clamped:
+        // The box shows what was stored, as soon as it was.
+        box->setText(QString::number(StoredNumber(valueName)));
+        sayRange(box, valueName);
+        break;
+    case TypedStore::Refused: sayRange(box, valueName); break;
+    case TypedStore::NotANumber:
+    case TypedStore::AsTyped: SBar->clearMessage(); break;
+    }
+}
+
+void CfgFrm::ModeText_Done(QLineEdit* box) {
+    // Whatever was typed, the box that is left shows the value stored: a number the setting
+    // does not take, or no number, is not kept in sight as if it counted.
+    const char16_t* name = modeTextName(*this, box);
+    if (name == nullptr || CfgFilling() != 0) return;
+    const QString stored = QString::number(StoredNumber(ModeValueName(name)));
+    if (box->text().trimmed() != stored) box->setText(stored);
+}
+
+// The status bar says what the box takes and what is stored, where a typed number was taken
+// otherwise or not at all.
+void CfgFrm::sayRange(const QLineEdit* box, const std::u16string& valueName) {
+    const QWidget* named = box == TxtSpeed ? static_cast<QWidget*>(LabSpeed)
+                           : box == TxtLin ? ChkLin
+                           : box == TxtLen ? ChkLen
+                                           : ChkAvg;
+    std::u16string caption = StripAmpersands(controlCaption(named).value_or(std::u16string()));
+    while (!caption.empty() && (caption.back() == u':' || caption.back() == u' ')) caption.pop_back();
+    const auto [low, high] = WritableRange(valueName);
+    std::u16string range;
+    if (high == INT32_MAX)
+        range = GetText(u"NUMMIN", u"%1 or more", 2);
+    else
+        range = GetText(u"NUMRNG", u"%1 to %2", 2);
+    replaceMark(range, u"%1", decimal(low));
+    replaceMark(range, u"%2", decimal(high));
+    std::u16string text = GetText(u"NUMSTO", u"%1 takes %2: %3 is stored.", 2);
+    replaceMark(text, u"%1", caption);
+    replaceMark(text, u"%2", range);
+    replaceMark(text, u"%3", decimal(StoredNumber(valueName)));
+    SBar->showMessage(toQString(text));
 }
 
 void CfgFrm::OptSeq_Click(int index) {
@@ -250,6 +308,17 @@ void CfgFrm::CmbFil_Click(int list) {
     }
     ClickGuard = 0;
     SetTab();
+    if (!found && !name.empty()) sayMissing(list, name);
+}
+
+// A name that cannot be opened is said where it was typed: in a tip under its box, and in the
+// status bar while the box keeps it.
+void CfgFrm::sayMissing(int list, const std::u16string& name) {
+    std::u16string text = GetText(u"NOFILE", u"%1 cannot be opened: there is no such file.", 2);
+    replaceMark(text, u"%1", name);
+    QComboBox* combo = CmbFil[static_cast<size_t>(list)];
+    SBar->showMessage(toQString(text));
+    QToolTip::showText(combo->mapToGlobal(QPoint(0, combo->height())), toQString(text), combo);
 }
 
 void CfgFrm::CmbFil_KeyPress(int list, int keyAscii) {
@@ -257,8 +326,15 @@ void CfgFrm::CmbFil_KeyPress(int list, int keyAscii) {
     if (keyAscii == 13) {
         CmbFil_Click(list);
     } else if (keyAscii == 27) {
-        const std::u16string& current = list == kScriptList ? programState().scene.ConfigFile : stockState().StockName;
+        // The file in use comes back, and with it what goes with it: a missing name typed
+        // before greyed the tests and the stock's commands, which its file ungreys again.
+        const ProgramState& ms = programState();
+        const std::u16string current = list == kScriptList ? ms.scene.ConfigFile : stockState().StockName;
+        const bool ready = list == kScriptList ? ms.scene.ConfigOk : ms.scene.StockOk;
         combo->setEditText(toQString(current));
+        QToolTip::hideText();
+        SBar->clearMessage();
+        if (!ready && !current.empty()) CmbFil_Click(list);
     }
 }
 
@@ -276,8 +352,14 @@ void CfgFrm::CmdBrw_Click(int list) {
     constexpr int32_t kTitleIsText = 0x80;
     const std::u16string title = LabN->text().toStdU16String() + u": " +
                                  StripAmpersands(LabF[static_cast<size_t>(list)]->text().toStdU16String());
+    // The dialog starts at the file the box holds (in its folder, with it chosen); where the
+    // box names no folder that exists, at the file in use.
+    const ProgramState& ms = programState();
+    std::u16string held = plat::trim(CmbFil[static_cast<size_t>(list)]->currentText().toStdU16String());
+    if (held.empty() || !QFileInfo(QString::fromStdString(openPath(held))).absoluteDir().exists())
+        held = list == kScriptList ? ms.scene.ConfigFile : stockState().StockName;
     std::u16string path;
-    if (!GetFileFilter(title, (list == kScriptList ? kScriptKinds : kStockKinds) | kTitleIsText, path)) return;
+    if (!GetFileFilter(title, (list == kScriptList ? kScriptKinds : kStockKinds) | kTitleIsText, path, held)) return;
     CmbFil[static_cast<size_t>(list)]->setEditText(toQString(path));
     CmbFil_Click(list);
 }

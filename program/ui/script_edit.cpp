@@ -16,6 +16,7 @@
 #include "program/core/windows/input_box.h"
 #include "program/scene/script_keyword_kinds.h"
 #include "program/scene/script_lexer.h"
+#include "program/ui/readable_colour.h"
 #include "program/ui/ui_part.h"
 
 namespace yov {
@@ -78,35 +79,13 @@ StyleShades shadesOf(ScriptStyle style) {
     return {QColor(0, 0, 0), QColor(238, 238, 236)};
 }
 
-double luminance(const QColor& c) {
-    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-QColor blend(const QColor& from, const QColor& to, double part) {
-    auto mix = [part](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * part)); };
-    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
-}
-
 }  // namespace
 
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QColor ScriptStyleColour(int style, const QColor& paper) {
-    const bool darkPaper = luminance(paper) < 0.18;
     const StyleShades shades = shadesOf(static_cast<ScriptStyle>(style));
-    const QColor wanted = darkPaper ? shades.onDark : shades.onLight;
     // A paper of neither kind (a mid grey) still gets a readable text: the shade goes toward
     // black or white until it stands out from it as body text must.
-    const QColor end = darkPaper ? QColor(255, 255, 255) : QColor(0, 0, 0);
-    for (int step = 0; step <= 10; ++step) {
-        const QColor c = blend(wanted, end, step / 10.0);
-        if (ContrastRatio(c, paper) >= kReadableContrast) return c;
-    }
-    return end;
+    return ReadableOn(IsDarkPaper(paper) ? shades.onDark : shades.onLight, paper);
 }
 
 bool LooksLikeScript(std::u16string_view text) {
@@ -332,7 +311,7 @@ void ScriptEdit::followPalette() {
     setPaper(paper);
     setColor(text);
     setCaretForegroundColor(text);
-    setCaretLineBackgroundColor(blend(paper, text, 0.08));
+    setCaretLineBackgroundColor(BlendColours(paper, text, 0.08));
     setMarginsBackgroundColor(p.color(QPalette::Window));
     setMarginsForegroundColor(p.color(QPalette::WindowText));
     setFoldMarginColors(p.color(QPalette::Window), p.color(QPalette::Window));

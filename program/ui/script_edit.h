@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "program/stock/editor_language.h"
+#include "program/ui/readable_colour.h"
 
 namespace yov {
 
@@ -28,10 +29,6 @@ public:
     void followPaper();
 };
 
-// Body text reads on its background from a contrast ratio of 4.5 (as the web's accessibility
-// guidelines count it, 1 to 21).
-inline constexpr double kReadableContrast = 4.5;
-double ContrastRatio(const QColor& a, const QColor& b);
 // The colour of a script style on that paper: a dark shade on a light paper, a light one on a
 // dark paper, made darker or lighter still where the paper leaves it below kReadableContrast.
 QColor ScriptStyleColour(int style, const QColor& paper);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <cstring>
@@ -123,6 +124,14 @@ void StockRows::placeBoxes() {
 }
 
 void StockRows::paintEvent(QPaintEvent* event) {
+    // The row the keys act on (Space, Enter, Shift+F10) is marked where it moved since the
+    // last painting: its old row is painted again without the mark. It moves with a click or a
+    // key, which always changes a row's selection, so a row is painted then anyway.
+    if (markedCell_ != window_.ActiveCell) {
+        if (markedCell_ >= 1) cellChanged(markedCell_);
+        if (window_.ActiveCell >= 1) cellChanged(window_.ActiveCell);
+        markedCell_ = window_.ActiveCell;
+    }
     QPainter painter(this);
     painter.setClipRegion(event->region());
     // A moving picture repaints its box alone: the other rows, with their pictures' copies,
@@ -142,6 +151,13 @@ void StockRows::paintCell(QPainter& p, int32_t i) {
     if (c.FrameVisible) {
         const RowRect f = g.frame(i, window_.BoxWidth);
         p.fillRect(QRect(f.x, f.y, f.width, f.height), Qt::black);
+    } else if (i == window_.ActiveCell && i == markedCell_) {
+        // The active row that is not selected: a dotted frame where the selection's stands.
+        const RowRect f = g.frame(i, window_.BoxWidth);
+        p.save();
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(QRect(f.x, f.y, f.width - 1, f.height - 1));
+        p.restore();
     }
     if (c.BoxVisible) {
         const RowRect b = g.box(i, window_.BoxWidth);

@@ -42,6 +42,7 @@ private:
 
     StockWindow& window_;
     std::array<QWidget*, kMaxCells + 1> boxes_{};
+    int32_t markedCell_ = 0;  // the active row as last painted
 };
 
 }  // namespace yov

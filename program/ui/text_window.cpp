@@ -18,6 +18,10 @@
 #include "program/core/windows/form_members.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/modal.h"
+#include "program/core/texts/message_box.h"
+#include "program/core/startup/terminate_signal.h"
+#include "program/core/texts/error_report.h"
+#include "program/core/texts/lang_texts.h"
 #include "program/stock/editor_language.h"
 #include "program/stock/window_support.h"
 
@@ -113,10 +117,36 @@ bool TextFrm::FCmd(int32_t code) {
     }
 }
 
-void TextFrm::Save() {
+bool TextFrm::Save() {
+    // The dialog starts at the file the text was last saved to, else in the folder the text
+    // belongs to.
     std::u16string path;
-    if (!GetFileFilter(u"SAS", kSaveFileKinds, path) || path.empty()) return;
-    SaveTextFile(path, DTxt.wholeText(), {}, 0);
+    if (!GetFileFilter(u"SAS", kSaveFileKinds, path, File) || path.empty()) return false;
+    if (!SaveTextFile(path, DTxt.wholeText(), {}, 0)) return false;
+    File = path;
+    DTxt.setModified(false);
+    return true;
+}
+
+bool TextFrm::Form_QueryUnload() {
+    // A stop signal ends the program at once: nobody is there to answer.
+    if (DTxt.isReadOnly() || !DTxt.isModified() || TerminateRequested()) return true;
+    std::u16string question = GetText(u"SAVCH", u"The text in %1 has changed. Save the changes?", 2);
+    if (const size_t at = question.find(u"%1"); at != std::u16string::npos)
+        question.replace(at, 2, u"\"" + windowTitle().toStdU16String() + u"\"");
+    switch (ShowMsgBox(question, msgbox::kYes | msgbox::kNo | msgbox::kCancel, windowTitle().toStdU16String())) {
+    case msgbox::kYes:
+        // A save cancelled (the file dialog's cancel is error 6009, which says nothing) or
+        // failed keeps the window and its text.
+        try {
+            return Save();
+        } catch (...) {
+            ShowHandledError();
+            return false;
+        }
+    case msgbox::kNo: return true;
+    default: return false;  // Cancel, or the box closed otherwise
+    }
 }
 
 void TextFrm::SortLines() {
@@ -155,6 +185,10 @@ void TextFrm::resizeEvent(QResizeEvent* event) {
 }
 
 void TextFrm::closeEvent(QCloseEvent* event) {
+    if (!unloaded_ && !Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
     if (!unloaded_) Form_Unload();
     QWidget::closeEvent(event);
 }
@@ -177,7 +211,9 @@ void MeasureText(std::u16string_view text, int32_t& width, int32_t& height) {
 void ShowTextWindowFor(const TextWindowRequest& r) {
     auto* w = new TextFrm;
     w->setWindowTitle(toQString(r.caption));
+    w->File = r.folder;
     w->DTxt.setWholeText(r.text);
+    w->DTxt.setModified(false);  // what the window was given is no edit of the user's
     if (LooksLikeScript(r.text)) w->DTxt.UseTimetableLexer();
     w->Form_Load();
     DeferFormMove(r.left / twipsX(), r.top / twipsY(), r.width / twipsX(), r.height / twipsY(), w, kTextSlotByte);

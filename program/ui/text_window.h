@@ -21,13 +21,19 @@ public:
     ~TextFrm() override;
 
     ScriptEdit DTxt;
+    // The file the text was saved to, or the folder it belongs to: where Save As starts.
+    std::u16string File;
 
     void Form_Load();
     void Form_Resize();
     // Shift × 256 + KeyCode or a menu id; true when handled.
     bool FCmd(int32_t code);
-    void Save();
+    // Saves the text to a file the user chooses; true when it was written.
+    bool Save();
     void SortLines();
+    // Whether the window may close: a text with unsaved edits asks to save them (Yes saves,
+    // No drops them, Cancel keeps the window open).
+    bool Form_QueryUnload();
     void Form_Unload();
 
 protected:

@@ -45,7 +45,8 @@ struct ChildRun {
 inline ChildRun runChild(const QTemporaryDir& home, const std::string& childTest, const std::string& script,
                          const std::string& stock, int timeoutMs) {
     QProcessEnvironment env = homeEnvironment(home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program tests' screen, whose windows the platform does not frame.
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" YOV_TEST_DATA "/offscreen/screen_800x800.json");
     ChildRun run;
     if (!addRecentFiles(env, QString::fromStdString(script), QString::fromStdString(stock))) {
         run.err = "yov refused the recent files " + script + " and " + stock;

@@ -111,12 +111,12 @@ TEST(DemoGolden, ThreeThousandFramesOfTheDemoRepeatExactly) {
     std::string all;
     for (const std::string& s : run.sums) all += "\"" + s + "\", ";
     const std::vector<std::string> pinned = {
-        "78d580152cc33c52", "b6a5445d9990e1f8", "b7a6f3d520f05942", "0af59d14c3a55a6e", "8c84d84f34604780",
-        "edee7932c366ec6c", "377921462bf6273b", "377921462bf6273b", "a416ecffb67651cd", "290c99dea664d875",
-        "f918a3bf558e9b8d", "77af701ee5a5afed", "5f997a877f4d4251", "834221aa7b987857", "bb05d68d92639afd",
-        "f47d8f98665dacb3", "0792b2394cef7123", "7d2c3b47d25a968b", "1714adaa38a28f91", "5ae89a0de26eb9d1",
-        "1af5fa9c1ca42f8d", "d981aadbf12fb6e0", "a51c144d580b48a2", "8402cf36f06c1deb", "c3337421ee07dd65",
-        "9ad229f73467ed81", "c748d8c859f49e7e", "43fd91edda33150d", "38d33bd7ab736b34", "ab19a9d60a3c75c8"};
+        "0619a606180cbab2", "4426d49c36e86f18", "07d0bc0e2ca358a2", "9ff42218ea81730e", "85c2c7ea30a150e0",
+        "da52b55671d5850c", "fa5fc9ef4031765b", "fa5fc9ef4031765b", "ea1da602caee322d", "cc41d03ac4b82f55",
+        "ea4382c3d79a9ead", "8db584315c7cb70d", "bd85f644ad9392f1", "65dcc137ce7ad937", "1ebadb463df6d3dd",
+        "94b8849a385f6453", "b83c6744f6c27f03", "beb2b55d6dcf7a2b", "011aa3fbd6c34c31", "0ffd021c1d7e4131",
+        "bdcccd2d4ca8da6d", "db0b0d922e2494c0", "c25cabcbefa2fac2", "9c118873337e9f4b", "19ac25468eae2285",
+        "45dca3a6e902c9e1", "b0e8c908e19c44de", "3d8156525449b0ad", "31127c26c5672bd4", "42e708af52f1b9e8"};
     EXPECT_EQ(run.sums, pinned) << all;
 }
 

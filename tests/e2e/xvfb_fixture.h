@@ -42,6 +42,20 @@ public:
         static XServer server({}, "3840x1080x24");
         return server;
     }
+    // The commonest monitor's screen and a larger one, both taller than the demo's landscape.
+    static XServer& screen1920x1080() {
+        static XServer server({}, "1920x1080x24");
+        return server;
+    }
+    static XServer& screen2560x1440() {
+        static XServer server({}, "2560x1440x24");
+        return server;
+    }
+    // A screen for the windows' places under a window manager.
+    static XServer& screen1600x1000() {
+        static XServer server({}, "1600x1000x24");
+        return server;
+    }
     xcb_connection_t* connection() const { return connection_; }
     QString display() const { return QStringLiteral(":%1").arg(number_); }
     QString failure() const { return failure_; }

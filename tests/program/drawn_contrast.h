@@ -55,15 +55,18 @@ inline double DrawnTextContrast(QWidget* window, const QWidget* control) {
 // A dark desktop theme's colours for the whole application while it lives.
 class DarkPalette {
 public:
-    DarkPalette() : saved_(QApplication::palette()) {
+    // `link` is the theme's link colour: a theme may leave Qt's own (#308CC6), which on its
+    // dark grey reads at 3.5 to 1.
+    explicit DarkPalette(QColor link = QColor(138, 180, 248), QColor window = QColor(53, 53, 53))
+        : saved_(QApplication::palette()) {
         QPalette p;
-        const QColor window(53, 53, 53), base(45, 45, 45), text(238, 238, 236);
+        const QColor base(45, 45, 45), text(238, 238, 236);
         for (auto role : {QPalette::Window, QPalette::Button}) p.setColor(role, window);
         for (auto role : {QPalette::Base, QPalette::AlternateBase}) p.setColor(role, base);
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
             p.setColor(role, text);
         p.setColor(QPalette::ToolTipBase, QColor(30, 30, 30));
-        p.setColor(QPalette::Link, QColor(138, 180, 248));
+        p.setColor(QPalette::Link, link);
         p.setColor(QPalette::Highlight, QColor(21, 83, 158));
         QApplication::setPalette(p);
     }

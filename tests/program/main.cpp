@@ -31,7 +31,11 @@ class FreshStatePerTest : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform's default screen, with windows the platform does not frame: what a test
+    // measures of a window is the window's own, and placement that counts a window manager's
+    // frame is tested under one (tests/e2e).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" YOV_TEST_DATA "/offscreen/screen_800x800.json");
     QApplication app(argc, argv);
     // What runs outside a test (a road test's child before its test starts) runs on this one.
     const TestProgram program;

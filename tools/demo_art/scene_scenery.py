@@ -7,7 +7,7 @@ Heights are rows above the picture's bottom edge (yb), as in scenery.py: a scene
 landscape with its bottom on the scene's bottom, and a path's Y is its rail's yb.
 """
 from .raster import C, Canvas, Lcg
-from .scenery import BAYER, band, brickwork, cloud, grass, periodic, row, track_bed, tree
+from .scenery import SKY_TOP, SKY_TOP_ROWS, band, brickwork, cloud, grass, periodic, row, sky_gradient, track_bed, tree
 
 LAND_W = 512
 LAND_H = 640
@@ -31,15 +31,15 @@ def recolour(c, mapping):
 
 
 def sky(c, horizon):
-    colours = ["sky6", "sky5", "sky4", "sky3", "sky2", "sky1", "sky0"]
-    top = c.h - 1
-    for yb in range(horizon, c.h):
-        v = (yb - horizon) / max(1, top - horizon) * (len(colours) - 1)
-        k = min(int(v), len(colours) - 2)
-        frac = v - k
-        for x in range(c.w):
-            darker = BAYER[yb % 4][x % 4] < frac * 16
-            c.put(x, row(c, yb), colours[k + 1] if darker else colours[k])
+    sky_gradient(c, horizon, ["sky6", "sky5", "sky4", "sky3", "sky2", "sky1", SKY_TOP])
+
+
+def clouds(c, placed):
+    """Clouds (x, yb, size) that stay below the sky's plain top rows: a cloud cut by the
+    picture's top would stand against the plain background above it."""
+    for cx, yb, size in placed:
+        if yb + 2 * size < c.h - SKY_TOP_ROWS:
+            cloud(c, cx, yb, size)
 
 
 def hills(c, base):
@@ -74,10 +74,7 @@ def landscape(tracks, platforms=(), winter=False, seed=1, horizon=None, trees=Tr
     ground = max([r + 10 for r in tracks] + [b for _, _, b in platforms] + [0])
     horizon = horizon if horizon is not None else ground + 110
     sky(c, horizon - 20)
-    for cx, yb, size in [(60, horizon + 300, 15), (290, horizon + 340, 11), (430, horizon + 240, 18),
-                         (180, horizon + 190, 9)]:
-        if yb < height - 20:
-            cloud(c, cx, yb, size)
+    clouds(c, [(60, horizon + 300, 15), (290, horizon + 340, 11), (430, horizon + 240, 18), (180, horizon + 190, 9)])
     hills(c, horizon)
     grass(c, 0, horizon - 30, rnd, 0 if winter else 160)
     if town:
@@ -141,8 +138,7 @@ def street(rail, road, kerb_top, front, winter=False, seed=7):
     c = Canvas(LAND_W, LAND_H, "sky6")
     rnd = Lcg(seed)
     sky(c, front + 140)
-    for cx, yb, size in [(90, front + 300, 14), (350, front + 360, 12)]:
-        cloud(c, cx, yb, size)
+    clouds(c, [(90, front + 300, 14), (350, front + 360, 12)])
     houses(c, front, rnd)
     band(c, kerb_top, front - 1, "concrete")  # pavement
     for yb in range(kerb_top + 4, front, 6):

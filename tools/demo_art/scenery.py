@@ -36,18 +36,29 @@ def periodic(x, terms):
 BAYER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
 
 
-def sky(c):
-    """A gradient from the pale horizon to the deep blue top, ordered-dithered between
-    neighbouring shades."""
-    colours = ["sky6", "sky5", "sky4", "sky3", "sky2", "sky1", "sky0"]
-    horizon, top = 300, LAND_H - 1
-    for yb in range(horizon, LAND_H):
-        v = (yb - horizon) / (top - horizon) * (len(colours) - 1)
+# The sky's top rows are one plain colour, SKY_TOP, which the scene scripts give the show as
+# its background colour ($BACKGROUND): on a screen taller than the picture the background
+# above it goes on with the sky, with no edge between them.
+SKY_TOP = "sky0"
+SKY_TOP_ROWS = 24
+
+
+def sky_gradient(c, horizon, colours):
+    """A gradient from the pale horizon to the plain top rows, ordered-dithered between
+    neighbouring shades; the last of the colours fills the top SKY_TOP_ROWS rows."""
+    top = c.h - 1 - SKY_TOP_ROWS
+    for yb in range(horizon, c.h):
+        v = min((yb - horizon) / max(1, top - horizon), 1.0) * (len(colours) - 1)
         k = min(int(v), len(colours) - 2)
         frac = v - k
         for x in range(c.w):
             darker = BAYER[yb % 4][x % 4] < frac * 16
             c.put(x, row(c, yb), colours[k + 1] if darker else colours[k])
+
+
+def sky(c):
+    """The demo's sky, from its horizon up."""
+    sky_gradient(c, 300, ["sky6", "sky5", "sky4", "sky3", "sky2", "sky1", SKY_TOP])
 
 
 def cloud(c, cx, yb, size):

@@ -54,7 +54,8 @@ void ShowPictureDescription(int32_t stockIndex, bool detailed, uint8_t mode) {
     if (text.empty()) return;
     const SharedArrays& a = programState().Arrays;
     const std::u16string caption = a.Stock.has(stockIndex) ? a.Stock[stockIndex].Name : std::u16string();
-    ShowTextWindow(text, caption, mode);
+    // A description is the stock's: saved, it goes beside the stock file by default.
+    ShowTextWindow(text, caption, mode, programState().scene.StockDir);
 }
 
 TextWindowPlace TextWindowPlacement(size_t length, int32_t textWidthTw, int32_t textHeightTw, int32_t screenWidthTw,
@@ -77,7 +78,8 @@ TextWindowPlace TextWindowPlacement(size_t length, int32_t textWidthTw, int32_t 
     return p;
 }
 
-void ShowTextWindow(const std::u16string& text, const std::u16string& caption, uint8_t mode) {
+void ShowTextWindow(const std::u16string& text, const std::u16string& caption, uint8_t mode,
+                    std::u16string_view folder) {
     ProgramState& st = programState();
     if (st.run.BatchMode != 0) {
         // Under DirectDraw the full-screen show draws the text itself.
@@ -113,7 +115,8 @@ void ShowTextWindow(const std::u16string& text, const std::u16string& caption, u
         if (overShow) showParts().beginModalOverShow();
     });
     skipOnError([&] {
-        windows.showTextWindow(TextWindowRequest{p.left, p.top, p.width, p.height, text, caption, mode});
+        windows.showTextWindow(
+            TextWindowRequest{p.left, p.top, p.width, p.height, text, caption, mode, std::u16string(folder)});
     });
     skipOnError([&] {
         if (overShow) showParts().endModalOverShow();

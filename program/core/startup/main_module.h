@@ -26,7 +26,8 @@ TextWindowPlace TextWindowPlacement(size_t length, int32_t textWidthTw, int32_t 
 // Longest piece of text the window's font measures at once.
 inline constexpr size_t kMeasuredPiece = 100000;
 
-void ShowTextWindow(const std::u16string& text, const std::u16string& caption, uint8_t mode);
+void ShowTextWindow(const std::u16string& text, const std::u16string& caption, uint8_t mode,
+                    std::u16string_view folder = {});
 // Unloads the text window unless it is not open, or RunMode is 1 and force is 0.
 void CloseTextWindow(int16_t& force);
 

@@ -324,8 +324,16 @@ void UnloadAllWindows(int16_t mode) {
         return;
     }
     for (int slot = 1; slot < kWindowTableSlots; ++slot) {
-        if (slot == kSettingsSlot || !slotInUse(slot)) continue;
-        if (!UnloadSlotWindow(slot)) return;
+        if (slot == kSettingsSlot) continue;
+        // The text windows share one slot, which passes to another of them as one closes:
+        // each is asked in turn. A window that stays open (its user kept unsaved edits) ends
+        // the unloading.
+        for (QWidget* last = nullptr; slotInUse(slot);) {
+            QWidget* w = programState().WindowTable[static_cast<size_t>(slot)].window;
+            if (w == last) break;  // never the same window twice
+            if (!UnloadSlotWindow(slot)) return;
+            last = w;
+        }
     }
     if (mode == 0 && SettingsDialogOpen()) UnloadSlotWindow(kSettingsSlot);
 }

@@ -2,6 +2,7 @@
 // settled, and the windows outside the window table that such a move must find again.
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 
 #include <array>
@@ -28,6 +29,9 @@ struct PlacementState {
     PendingMove move;
     // Windows with slot codes 64 to 74, so that the pending move finds them again.
     std::array<QPointer<QWidget>, kOuterSlots> outerWindows;
+    // What the window manager's frame adds around a window, as last seen on one of ours: a
+    // window not yet framed is placed with it counted.
+    QMargins frame;
 };
 
 PlacementState& placementState();

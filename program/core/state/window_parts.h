@@ -21,6 +21,9 @@ struct TextWindowRequest {
     std::u16string text;
     std::u16string caption;
     uint8_t mode = 0;
+    // Where the text belongs (the folder of the stock a description comes from): Save As
+    // starts there.
+    std::u16string folder;
 };
 
 class WindowParts {

@@ -68,7 +68,7 @@ void openScriptLink(int32_t code) {
 
 }  // namespace
 
-std::string homePageAddress() { return plat::utf16ToUtf8(GetRegString(u"HomePage")); }
+std::string homePageAddress() { return plat::utf16ToUtf8(GetRegString(u"HomePage", kProgramHomePage)); }
 
 int32_t helpIdOf(const QWidget* widget) {
     if (widget == nullptr) return 0;
@@ -136,14 +136,9 @@ bool ShowContextHelp(int32_t code, QWidget* window, int32_t menuItemId) {
     case kAbout:
         if (upperCalls().showAbout != nullptr) upperCalls().showAbout();
         return true;
-    case kHomePage: {
-        const std::string home = homePageAddress();
-        if (!home.empty())
-            OpenWithShell(home);
-        else
-            OpenStoredAddress();
-        return true;
-    }
+    // "Yov on the Web" opens the home page; it opened the local scene-script page where no
+    // address was set, the page "Script Syntax" opens, as if its letter had chosen another item.
+    case kHomePage: OpenWithShell(homePageAddress()); return true;
     default: return false;
     }
 }

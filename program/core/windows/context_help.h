@@ -53,7 +53,10 @@ inline constexpr int32_t kMenuTopicBase = 100000;
 // A help file was found or chosen (once set, the help file is never emptied again).
 inline bool HelpAvailable() { return !helpFiles().HelpFile.empty(); }
 
-// The address of the program's home page (command 4201); a configuration value.
+// The program's home page, as the About window names it.
+inline constexpr const char16_t* kProgramHomePage = u"https://example.org/yov/";
+// The address of the program's home page (command 4201): the setting "HomePage" where it is
+// set, else kProgramHomePage.
 std::string homePageAddress();
 
 // True when `code` is one of the help and information commands (or their keys), which

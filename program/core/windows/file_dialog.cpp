@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <utility>
@@ -140,7 +142,7 @@ QStringList qtNameFilters(std::u16string_view filter) {
     return result;
 }
 
-FileDialogRequest fileDialogRequest(std::u16string_view title, int32_t flags) {
+FileDialogRequest fileDialogRequest(std::u16string_view title, int32_t flags, std::u16string_view startAt) {
     const ProgramState& st = programState();
     const Variant variant = kVariants[flags & kVariantMask];
     const std::u16string filter = BuildFileFilter(flags);
@@ -165,6 +167,18 @@ FileDialogRequest fileDialogRequest(std::u16string_view title, int32_t flags) {
         default: break;
         }
     }
+    if (!startAt.empty()) {
+        // The folder of what the asking box or window holds, where it exists; a file held is
+        // chosen in it.
+        const QFileInfo held(QString::fromStdString(openPath(startAt)));
+        if (held.isDir()) {
+            rememberedFolder() = held.absoluteFilePath();
+            request.fileName.clear();
+        } else if (held.absoluteDir().exists()) {
+            rememberedFolder() = held.absolutePath();
+            request.fileName = held.absoluteFilePath();
+        }
+    }
     request.directory = rememberedFolder();
 
     if (variant.save) {
@@ -174,8 +188,8 @@ FileDialogRequest fileDialogRequest(std::u16string_view title, int32_t flags) {
     return request;
 }
 
-bool GetFileFilter(std::u16string_view title, int32_t flags, std::u16string& path) {
-    const QStringList chosen = fileDialogs().choose(fileDialogRequest(title, flags));
+bool GetFileFilter(std::u16string_view title, int32_t flags, std::u16string& path, std::u16string_view startAt) {
+    const QStringList chosen = fileDialogs().choose(fileDialogRequest(title, flags, startAt));
     QCoreApplication::processEvents();
     if (chosen.isEmpty()) {
         if ((flags & kRaiseOnCancel) != 0) throw ProgramError(error_number::kNotMine, u"Cancelled");

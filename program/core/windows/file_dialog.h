@@ -55,12 +55,14 @@ inline FileDialogs*& Installed<FileDialogs>() {
 inline FileDialogs& fileDialogs() { return *program().windows->fileDialogs.current; }
 
 // The request GetFileFilter makes for a title and flags (also updates the remembered
-// start folder as the dialog would).
-FileDialogRequest fileDialogRequest(std::u16string_view title, int32_t flags);
+// start folder as the dialog would). `startAt` is what the box or window asking holds: a
+// folder the dialog starts in, or a file, whose folder it starts in with the file's name
+// chosen; it wins over the folder the flags name, where its folder exists.
+FileDialogRequest fileDialogRequest(std::u16string_view title, int32_t flags, std::u16string_view startAt = {});
 
 // Shows the dialog; true with the chosen path (several names: the folder, then each name,
 // separated by NUL characters). A cancel gives false and "" or, with flag 0x08, raises
 // error 6009. The path is split into the last file unless flag 0x04 is set.
-bool GetFileFilter(std::u16string_view title, int32_t flags, std::u16string& path);
+bool GetFileFilter(std::u16string_view title, int32_t flags, std::u16string& path, std::u16string_view startAt = {});
 
 }  // namespace yov

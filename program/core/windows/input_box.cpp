@@ -1,5 +1,6 @@
 #include "program/core/windows/input_box.h"
 
+#include <QPointer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "program/core/texts/localize.h"
+#include "program/core/windows/box_owner.h"
 #include "program/core/state/program_state.h"
 #include "program/core/windows/form_icons.h"
 #include "program/core/windows/key_command.h"
@@ -127,11 +129,8 @@ void InBoxFrm::fill(std::u16string_view prompt, std::u16string_view title, std::
     // the first one.
     if (showRunning()) Timer1->start();
     adjustSize();
-    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    // Over the window it is asked from (a stock window's Find), not in the screen's middle.
+    PlaceOverOwner(this, BoxOwner(this));
 }
 
 bool InBoxFrm::event(QEvent* e) {
@@ -186,18 +185,22 @@ void InBoxFrm::closeEvent(QCloseEvent* e) {
 }
 
 namespace {
-InBoxFrm* keptInputBox = nullptr;
+// Watched: the shutdown unloads every window shown, this one too, and a program made after it
+// in the same process (a test's) makes the box anew.
+QPointer<InBoxFrm> keptInputBox;
+bool keptInputBoxDropRoutine = false;
 void dropKeptInputBox() {
-    delete keptInputBox;
+    delete keptInputBox.data();
     keptInputBox = nullptr;
 }
 }  // namespace
 
 InBoxFrm* inputBoxForm() {
-    if (keptInputBox == nullptr) {
+    if (keptInputBox.isNull()) {
         keptInputBox = new InBoxFrm;
         keptInputBox->Form_Load();
-        qAddPostRoutine(dropKeptInputBox);
+        if (!keptInputBoxDropRoutine) qAddPostRoutine(dropKeptInputBox);
+        keptInputBoxDropRoutine = true;
     }
     return keptInputBox;
 }
@@ -211,6 +214,7 @@ std::u16string ShowInputBox(std::u16string_view prompt, std::u16string_view titl
         box = second.get();
     }
     box->fill(prompt, title, defaultText);
+    const OwnedBox owned(box);
     ShowModal(box);
     if (!box->confirmed()) return {};
     return box->Text1->text().toStdU16String();

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -74,12 +75,16 @@ void setCaption(QObject* o, const QString& caption) {
     if (auto* l = qobject_cast<QLabel*>(o)) l->setText(caption);
 }
 
-// A command a click reaches gets a letter even where its caption named none: a button or a
-// check box. A choice among options is reached with the arrow keys from its group.
-bool isCommand(const QObject* o) {
-    const auto* b = qobject_cast<const QAbstractButton*>(o);
-    return b != nullptr && qobject_cast<const QRadioButton*>(o) == nullptr;
+// A frame that holds options: its letter takes the focus to its chosen option.
+bool holdsOptions(const QObject* o) {
+    const auto* g = qobject_cast<const QGroupBox*>(o);
+    return g != nullptr && g->findChild<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
+
+// What a click reaches gets a letter even where its caption named none: a button, a check box,
+// an option, the box a label names, a frame of options. Any other frame's caption keeps only a
+// letter it names.
+bool wantsLetter(const QObject* o) { return qobject_cast<const QGroupBox*>(o) == nullptr || holdsOptions(o); }
 
 // The places of a caption's letters in the order it prefers them: its own letter, the first
 // letters of its words, then the others; one place for each letter.
@@ -108,8 +113,25 @@ std::vector<int> preferredPlaces(const Parsed& p) {
 // given a letter keeps one. Options take what is left.
 class LetterMatching {
 public:
-    explicit LetterMatching(const std::vector<Parsed>& captions) : captions_(captions), chosen_(captions.size(), -1) {
-        for (const Parsed& p : captions_) places_.push_back(preferredPlaces(p));
+    LetterMatching(const std::vector<Parsed>& captions, const QString& reserved)
+        : captions_(captions), chosen_(captions.size(), -1) {
+        // A letter another caption names is taken last in its stead: a caption without its own
+        // letter took the one an option further down names ("Active tracks" the V of "GDI,
+        // Vehicles"), and the option went without.
+        QSet<QChar> named;
+        for (const Parsed& p : captions_)
+            if (p.letter >= 0) named.insert(p.plain[p.letter].toUpper());
+        for (const Parsed& p : captions_) {
+            std::vector<int> places = preferredPlaces(p);
+            const QChar own = p.letter >= 0 ? p.plain[p.letter].toUpper() : QChar();
+            std::stable_partition(places.begin(), places.end(), [&](int i) {
+                const QChar c = p.plain[i].toUpper();
+                return c == own || !named.contains(c);
+            });
+            places_.push_back(std::move(places));
+        }
+        // Letters the window keeps for keys of its own hold no caption (a place past any).
+        for (const QChar c : reserved) holder_.insert(c.toUpper(), captions_.size());
     }
     void giveFixed(size_t owner) {
         for (int i : places_[owner]) {
@@ -138,7 +160,8 @@ private:
     QChar letterAt(size_t owner, int i) const { return captions_[owner].plain[i].toUpper(); }
     // A caption on the letter it names keeps it: a user knows it by that letter.
     bool movable(size_t owner) const {
-        return !fixed_.contains(owner) && (captions_[owner].letter < 0 || chosen_[owner] != captions_[owner].letter);
+        return owner < captions_.size() && !fixed_.contains(owner) &&
+               (captions_[owner].letter < 0 || chosen_[owner] != captions_[owner].letter);
     }
     void take(size_t owner, int i) {
         holder_.insert(letterAt(owner, i), owner);
@@ -178,7 +201,7 @@ private:
     QSet<size_t> fixed_;
 };
 
-void giveLetters(const std::vector<QObject*>& owners, size_t fixedCount) {
+void giveLetters(const std::vector<QObject*>& owners, size_t fixedCount, const QString& reserved = {}) {
     // The captions as given: a run starts from them, not from the letters an earlier run set.
     std::vector<Parsed> captions;
     for (QObject* owner : owners) {
@@ -191,25 +214,27 @@ void giveLetters(const std::vector<QObject*>& owners, size_t fixedCount) {
             captions.push_back(parse(now));
         }
     }
-    LetterMatching letters(captions);
+    LetterMatching letters(captions, reserved);
     for (size_t i = 0; i < fixedCount && i < owners.size(); ++i)
         if (captions[i].letter >= 0) letters.giveFixed(i);
-    // Buttons first, those that name a letter before those that name none; then check boxes,
-    // frames and labels alike; then the options, which the arrow keys reach from their group
-    // where no letter is left for them.
+    // Buttons first, then check boxes and frames that name a letter, then the labels of boxes,
+    // then the options, last the frames of options that name none, whose letter reaches an
+    // option left without one (the arrow keys move from the chosen option); in each, those
+    // that name a letter before those that name none. A page may hold more of them than its
+    // captions have letters: then the last go without.
     auto rank = [&](size_t i) {
         if (qobject_cast<const QPushButton*>(owners[i]) != nullptr) return 0;
-        if (qobject_cast<const QRadioButton*>(owners[i]) != nullptr) return 2;
+        if (qobject_cast<const QRadioButton*>(owners[i]) != nullptr) return 3;
+        if (qobject_cast<const QLabel*>(owners[i]) != nullptr) return 2;
+        if (holdsOptions(owners[i]) && captions[i].letter < 0) return 4;
         return 1;
     };
-    for (int r = 0; r < 2; ++r) {
+    for (int r = 0; r < 5; ++r) {
         for (size_t i = fixedCount; i < owners.size(); ++i)
             if (rank(i) == r && captions[i].letter >= 0) letters.give(i, true);
         for (size_t i = fixedCount; i < owners.size(); ++i)
-            if (rank(i) == r && captions[i].letter < 0 && isCommand(owners[i])) letters.give(i, true);
+            if (rank(i) == r && captions[i].letter < 0 && wantsLetter(owners[i])) letters.give(i, true);
     }
-    for (size_t i = fixedCount; i < owners.size(); ++i)
-        if (rank(i) == 2 && captions[i].letter >= 0) letters.give(i, false);
     for (size_t i = 0; i < owners.size(); ++i) {
         const bool keepsNone = captions[i].letter < 0 && letters.chosen(i) < 0;
         const QString caption = keepsNone ? compose(captions[i], -1) : compose(captions[i], letters.chosen(i));
@@ -265,7 +290,7 @@ void MakeMnemonicsUnique(QWidget* window) {
             (label != nullptr && label->buddy() != nullptr))
             owners.push_back(w);
     }
-    giveLetters(owners, menuItems);
+    giveLetters(owners, menuItems, window->property(kReservedLetters).toString());
 }
 
 void MakeMenuMnemonicsUnique(QMenu* menu) {

@@ -25,11 +25,15 @@ QChar MnemonicOf(const QString& caption);
 // rule. The letter given is added to `taken`.
 QString WithFreeMnemonic(const QString& caption, QSet<QChar>& taken, bool giveOne = false);
 
-// Gives the window's menu bar items and the controls it shows now (buttons, frames and
-// labels of a box, in tab order) letters of their own; a button whose caption names none
-// gets one too, so that every command a click reaches has its key. Each run starts from the captions
+// Gives the window's menu bar items and the controls it shows now (buttons, options, frames and
+// labels of a box, in tab order) letters of their own; a button, option or label whose caption
+// names none gets one too where one is free, so that what a click reaches has its key. Each run starts from the captions
 // as they were given, so a page shown later can take back a letter a hidden page held.
 void MakeMnemonicsUnique(QWidget* window);
+
+// A window's property naming the letters or digits it keeps for keys of its own (the settings
+// dialog's Alt+1 to Alt+4 turn its pages): no caption is given them.
+inline constexpr const char* kReservedLetters = "yovReservedLetters";
 
 // The same for the items of one menu.
 void MakeMenuMnemonicsUnique(QMenu* menu);

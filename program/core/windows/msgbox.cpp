@@ -7,45 +7,12 @@
 
 #include <memory>
 
+#include "program/core/windows/box_owner.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/msgbox_frm.h"
 #include "program/core/windows/windows_part.h"
 
 namespace yov {
-
-namespace {
-
-// A box belongs to the window it is asked from, the modal one or else the active one, as a
-// box of the window system has an owner: the window manager keeps it above that window, and
-// above all others when that window is kept so (the unlock dialog over a full-screen show).
-// Without an owner a box opened under such a window, where nobody could see or answer it.
-class OwnedBox {
-public:
-    explicit OwnedBox(QWidget* box) : box_(box) {
-        QWidget* owner = QApplication::activeModalWidget();
-        if (owner == nullptr) owner = QApplication::activeWindow();
-        if (owner == nullptr || owner == box || !owner->isVisible() || owner->windowHandle() == nullptr) return;
-        // The flag first: a changed flag makes the window anew, which would lose its owner.
-        onTop_ = owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
-                 !box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        if (onTop_) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box->winId();
-        if (box->windowHandle() != nullptr) box->windowHandle()->setTransientParent(owner->windowHandle());
-    }
-    ~OwnedBox() {
-        if (box_ == nullptr) return;
-        if (box_->windowHandle() != nullptr) box_->windowHandle()->setTransientParent(nullptr);
-        if (onTop_) box_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    }
-    OwnedBox(const OwnedBox&) = delete;
-    OwnedBox& operator=(const OwnedBox&) = delete;
-
-private:
-    QPointer<QWidget> box_;
-    bool onTop_ = false;
-};
-
-}  // namespace
 
 int32_t WindowMsgBox::show(std::u16string_view text, int32_t style, std::u16string_view title, int32_t helpId) {
     // Windows live on the main thread only; a report from elsewhere is written out instead.

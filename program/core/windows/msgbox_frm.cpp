@@ -1,5 +1,6 @@
 #include "program/core/windows/msgbox_frm.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -170,18 +171,22 @@ void MsgBxFrm::fill(std::u16string_view text, int32_t style, std::u16string_view
 }
 
 namespace {
-MsgBxFrm* keptBox = nullptr;
+// Watched: the shutdown unloads every window shown, this one too, and a program made after it
+// in the same process (a test's) makes the box anew.
+QPointer<MsgBxFrm> keptBox;
+bool keptBoxDropRoutine = false;
 void dropKeptBox() {
-    delete keptBox;
+    delete keptBox.data();
     keptBox = nullptr;
 }
 }  // namespace
 
 MsgBxFrm* msgBoxForm() {
-    if (keptBox == nullptr) {
+    if (keptBox.isNull()) {
         keptBox = new MsgBxFrm;
         keptBox->Form_Load();
-        qAddPostRoutine(dropKeptBox);  // before the application object goes
+        if (!keptBoxDropRoutine) qAddPostRoutine(dropKeptBox);  // before the application object goes
+        keptBoxDropRoutine = true;
     }
     return keptBox;
 }

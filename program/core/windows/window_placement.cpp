@@ -1,6 +1,8 @@
 #include "program/core/windows/window_placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
@@ -78,9 +80,120 @@ void place(QWidget* window, int32_t left, int32_t top, int32_t width, int32_t he
     window->resize(width, height);
 }
 
+// The frame the window manager put around the window: none until it framed it.
+QMargins framedMargins(const QWidget* window) {
+    if (!window->isWindow() || !window->isVisible()) return {};
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The frame counted for a window: its own once it has one, else the last one seen.
+QMargins frameOf(const QWidget* window) {
+    const QMargins own = framedMargins(window);
+    if (!own.isNull()) {
+        placementState().frame = own;
+        return own;
+    }
+    return placementState().frame;
+}
+
+// The rectangle (a frame's place, an inner size) moved and, where it must, shrunk so that the
+// window with its frame lies inside the area; a negative left or top centres it.
+struct Placed {
+    int32_t left, top, width, height;
+};
+
+Placed fitted(Placed r, const QMargins& frame, const QRect& area) {
+    const int32_t across = frame.left() + frame.right();
+    const int32_t down = frame.top() + frame.bottom();
+    if (r.width < 1 || r.width + across > area.width()) r.width = std::max(area.width() - across, 1);
+    if (r.height < 1 || r.height + down > area.height()) r.height = std::max(area.height() - down, 1);
+    const int32_t outerWidth = r.width + across;
+    const int32_t outerHeight = r.height + down;
+    r.left = r.left < 0 ? area.left() + (area.width() - outerWidth) / 2
+                        : std::clamp(r.left, area.left(), area.left() + area.width() - outerWidth);
+    r.top = r.top < 0 ? area.top() + (area.height() - outerHeight) / 2
+                      : std::clamp(r.top, area.top(), area.top() + area.height() - outerHeight);
+    return r;
+}
+
+// Keeps a placed window whole on the screen once the window manager has framed it: the frame
+// counted when it was placed may not be the one it got (the first window of a run has none to
+// go by, and a frame is the window manager's, whatever the scale). Moves the window in once,
+// then leaves its place to the user.
+const QString kFrameWatchName = QStringLiteral("yovFrameWatch");
+
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(kFrameWatchName);
+        window->installEventFilter(this);
+    }
+    void placedWith(const QMargins& frame) { counted_ = frame; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize: refit(); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void refit() {
+        const QMargins frame = framedMargins(window_);
+        if (frame.isNull() || frame == counted_ || !normalState(window_)) return;
+        counted_ = frame;
+        placementState().frame = frame;
+        const QRect outer = window_->frameGeometry();
+        const Placed now{outer.left(), outer.top(), window_->width(), window_->height()};
+        const Placed whole = fitted(now, frame, PlacementArea(outer.center()));
+        if (whole.left == now.left && whole.top == now.top && whole.width == now.width && whole.height == now.height)
+            return;
+        place(window_, whole.left, whole.top, whole.width, whole.height);
+        PendingMove& m = placementState().move;
+        if (m.countdown != 0 && windowOfSlot(m.slot) == window_)
+            m = {m.slot, whole.left, whole.top, whole.width, whole.height, m.countdown};
+    }
+
+    QWidget* window_;
+    QMargins counted_;
+};
+
+void watchFrame(QWidget* window, const QMargins& counted) {
+    // Found by its name: the watch is no Q_OBJECT, which a search by type would need.
+    auto* watch = static_cast<FrameWatch*>(window->findChild<QObject*>(kFrameWatchName, Qt::FindDirectChildrenOnly));
+    if (watch == nullptr) watch = new FrameWatch(window);
+    watch->placedWith(counted);
+}
+
 int16_t toInt16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
+
+QRect PlacementArea(QPoint near) {
+    const QSize size = screenSizePx();
+    QRect area(QPoint(0, 0), size);
+    // The panels of the screen the place lies on (of the first screen when none holds it)
+    // are kept clear.
+    const QScreen* screen = QGuiApplication::screenAt(near);
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect whole = screen->geometry();
+        const QRect free = screen->availableGeometry();
+        if (whole.contains(free)) {
+            area.adjust(free.left() - whole.left(), free.top() - whole.top(), free.right() - whole.right(),
+                        free.bottom() - whole.bottom());
+        }
+    }
+    return area.isValid() ? area : QRect(QPoint(0, 0), size);
+}
 
 QSize screenSizePx() {
     const ProgramState& st = programState();
@@ -118,18 +231,11 @@ void RestoreFormPos(uint8_t slotByte, QWidget* window, int32_t width, int32_t he
 
 void DeferFormMove(int32_t left, int32_t top, int32_t width, int32_t height, QWidget* window, uint8_t slotByte) {
     if (window == nullptr) return;
-    const QSize screen = screenSizePx();
-    if (width < 1 || width > screen.width()) width = screen.width();
-    if (height < 1 || height > screen.height()) height = screen.height();
-    if (left < 0)
-        left = (screen.width() - width) / 2;
-    else if (left > screen.width() - width)
-        left = screen.width() - width;
-    if (top < 0)
-        top = (screen.height() - height) / 2;
-    else if (top > screen.height() - height)
-        top = screen.height() - height;
-    place(window, left, top, width, height);
+    const QMargins frame = frameOf(window);
+    const QPoint near = left >= 0 && top >= 0 ? QPoint(left + width / 2, top + height / 2) : QPoint(-1, -1);
+    const Placed r = fitted({left, top, width, height}, frame, PlacementArea(near));
+    place(window, r.left, r.top, r.width, r.height);
+    if (window->isWindow()) watchFrame(window, frame);
 
     PlacementState& ps = placementState();
     const int code = slotByte & kSlotCodeMask;
@@ -138,7 +244,7 @@ void DeferFormMove(int32_t left, int32_t top, int32_t width, int32_t height, QWi
     else if (code >= kWindowTableSlots)
         return;  // no table would find the window again
     if (ps.move.countdown == 0 || ps.move.slot == code) {
-        ps.move = {code, left, top, width, height, kMoveRepeatTicks};
+        ps.move = {code, r.left, r.top, r.width, r.height, kMoveRepeatTicks};
         wakeDeferredWork();
     }
 }
@@ -146,7 +252,12 @@ void DeferFormMove(int32_t left, int32_t top, int32_t width, int32_t height, QWi
 void TickPendingMove() {
     PendingMove& m = placementState().move;
     if (m.countdown == 0 || --m.countdown != 0) return;
-    if (QWidget* window = windowOfSlot(m.slot)) place(window, m.left, m.top, m.width, m.height);
+    QWidget* window = windowOfSlot(m.slot);
+    if (window == nullptr) return;
+    // The frame the window manager gave it meanwhile is counted now.
+    const Placed r = fitted({m.left, m.top, m.width, m.height}, frameOf(window),
+                            PlacementArea(QPoint(m.left + m.width / 2, m.top + m.height / 2)));
+    place(window, r.left, r.top, r.width, r.height);
 }
 
 bool HasStoredPlace(uint8_t slotByte, std::u16string_view subkey) {
@@ -156,34 +267,44 @@ bool HasStoredPlace(uint8_t slotByte, std::u16string_view subkey) {
 
 void CascadeForm(QWidget* window, const QWidget* previous, uint8_t slotByte, int32_t minHeight) {
     if (window == nullptr || previous == nullptr || !normalState(window)) return;
-    const QSize screen = screenSizePx();
-    // What the window manager's frame adds; the caption is the step (a style's caption
-    // height where no window manager frames the windows).
     const QRect before = previous->frameGeometry();
-    const QSize frame = before.size() - previous->geometry().size();
+    const QRect area = PlacementArea(before.center());
+    const QMargins frame = frameOf(previous).isNull() ? frameOf(window) : frameOf(previous);
+    // The caption is the step (a style's caption height where no window manager frames the
+    // windows).
     int32_t step = previous->geometry().top() - before.top();
     if (step <= 0) step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     step = std::max(step, 8);
-    int32_t left = before.left() + step, top = before.top() + step;
-    const int32_t width = window->width();
+    const int32_t across = frame.left() + frame.right();
+    const int32_t down = frame.top() + frame.bottom();
+    const int32_t wide = window->width();
     const int32_t tall = window->height();
-    if (left + width + frame.width() > screen.width()) left = 0;
-    int32_t height = std::min(tall, screen.height() - top - frame.height());
-    if (height < std::max(minHeight, tall / 2)) {
-        top = 0;
-        height = std::min(tall, screen.height() - frame.height());
+    const int32_t leastWidth = std::max({window->minimumWidth(), wide / 2, 1});
+    const int32_t leastHeight = std::max({minHeight, window->minimumHeight(), tall / 2, 1});
+    int32_t left = before.left() + step, top = before.top() + step;
+    // Where the screen has no room for the whole window it is made smaller, down to half its
+    // size; where even that does not fit, it starts again at the area's left or top.
+    int32_t width = std::min(wide, area.left() + area.width() - left - across);
+    if (width < leastWidth) {
+        left = area.left();
+        width = std::min(wide, area.width() - across);
     }
-    DeferFormMove(left, top, width, std::max(height, 1), window, slotByte);
+    int32_t height = std::min(tall, area.top() + area.height() - top - down);
+    if (height < leastHeight) {
+        top = area.top();
+        height = std::min(tall, area.height() - down);
+    }
+    DeferFormMove(left, top, std::max(width, 1), std::max(height, 1), window, slotByte);
 }
 
 void WidenFormWithinScreen(QWidget* window, uint8_t slotByte, int32_t width) {
     if (window == nullptr || !normalState(window) || width <= window->width()) return;
-    const QSize screen = screenSizePx();
     const QRect outer = window->frameGeometry();
-    const int32_t frameWidth = outer.width() - window->width();
-    width = std::min(width, screen.width() - frameWidth);
-    const int32_t left = std::min(outer.left(), screen.width() - width - frameWidth);
-    DeferFormMove(std::max(left, 0), outer.top(), width, window->height(), window, slotByte);
+    const QRect area = PlacementArea(outer.center());
+    const QMargins frame = frameOf(window);
+    width = std::min(width, area.width() - frame.left() - frame.right());
+    const int32_t left = std::min(outer.left(), area.left() + area.width() - width - frame.left() - frame.right());
+    DeferFormMove(std::max(left, area.left()), outer.top(), width, window->height(), window, slotByte);
 }
 
 void InitForm(uint8_t slotByte, QWidget* window) {

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <array>
@@ -29,6 +31,9 @@ inline constexpr uint8_t kSlotNoRestore = 0x80;
 // The screen in pixels: ProgramState's size when Main measured it, else the virtual
 // desktop of the screens.
 QSize screenSizePx();
+// Where windows open: the screen less the panels of the screen that holds `near` (of the
+// first screen when none does), in the pixels Qt places windows in, at any scale.
+QRect PlacementArea(QPoint near = QPoint(-1, -1));
 
 // Only a window in its normal state (not minimised, maximised or full screen) stores or
 // restores a placement.
@@ -37,9 +42,12 @@ void SaveFormPos(uint8_t slotByte, QWidget* window, std::u16string_view subkey =
 // wins, and the result is raised to the minimums.
 void RestoreFormPos(uint8_t slotByte, QWidget* window, int32_t width = 0, int32_t height = 0, int32_t minWidth = 0,
                     int32_t minHeight = 0, std::u16string_view subkey = {});
-// Clamps the rectangle into the screen (a negative left or top centres), moves the window
-// there at once, and records the move to be repeated (TickPendingMove) unless a move of
-// another window is pending.
+// Moves the window at once to the rectangle (the frame's place and the inner size) brought
+// inside the placement area with the window manager's frame counted (the window's own, or the
+// last one seen while it has none): a negative left or top centres it, a size larger than the
+// area shrinks to it. Records the move to be repeated (TickPendingMove) unless a move of
+// another window is pending, and moves the window in again should the frame it gets be
+// larger than the one counted.
 void DeferFormMove(int32_t left, int32_t top, int32_t width, int32_t height, QWidget* window, uint8_t slotByte);
 // One tick of the service window's second timer: counts the pending move down and
 // performs it again at 0.

@@ -21,22 +21,23 @@ protected:
 };
 
 TEST_F(CfgSettings, TypedNumbersAreTakenByTheirSettingsRules) {
+    using T = yov::TypedStore;
     struct Case {
         const char16_t* base;
         const char16_t* mode;
         const char16_t* typed;
-        bool taken;
+        T result;
         const char* stored;  // when taken
         double memory;       // what the show reads, taken or not
     };
     const Case cases[] = {
-        {u"Speed", u"W", u"abc", false, "", 0.025},   {u"Speed", u"W", u"12abc", false, "", 0.025},
-        {u"Speed", u"W", u"0", true, "1", 0.001},     {u"Speed", u"F", u"250", true, "100", 0.1},
-        {u"Speed", u"W", u" 7.5 ", true, "8", 0.008}, {u"LimProcV", u"W", u"301", false, "", 7},
-        {u"LimProcV", u"F", u"25", true, "25", 2.5},  {u"LimProcV", u"W", u"7", true, "7", 0.7},
-        {u"LimLenV", u"W", u"99", false, "", 4000},   {u"LimLenV", u"F", u"100", true, "100", 100},
-        {u"LimLinV", u"W", u"-5", true, "-5", -5},    {u"LimLinV", u"F", u"99999999999", false, "", 3},
-        {u"LimLinV", u"W", u"", false, "", 3},
+        {u"Speed", u"W", u"abc", T::NotANumber, "", 0.025}, {u"Speed", u"W", u"12abc", T::NotANumber, "", 0.025},
+        {u"Speed", u"W", u"0", T::Clamped, "1", 0.001},     {u"Speed", u"F", u"250", T::Clamped, "100", 0.1},
+        {u"Speed", u"W", u" 7.5 ", T::AsTyped, "8", 0.008}, {u"LimProcV", u"W", u"301", T::Refused, "", 7},
+        {u"LimProcV", u"F", u"25", T::AsTyped, "25", 2.5},  {u"LimProcV", u"W", u"7", T::AsTyped, "7", 0.7},
+        {u"LimLenV", u"W", u"99", T::Refused, "", 4000},    {u"LimLenV", u"F", u"100", T::AsTyped, "100", 100},
+        {u"LimLinV", u"W", u"-5", T::AsTyped, "-5", -5},    {u"LimLinV", u"F", u"99999999999", T::Refused, "", 3},
+        {u"LimLinV", u"W", u"", T::NotANumber, "", 3},
     };
     for (const Case& c : cases) {
         yov::programState().settings = {};
@@ -45,8 +46,9 @@ TEST_F(CfgSettings, TypedNumbersAreTakenByTheirSettingsRules) {
         const std::u16string name = std::u16string(c.base) + c.mode;
         EXPECT_EQ(yov::ModeValueName(c.base), name);
         const std::string before = stored(name.c_str());
-        EXPECT_EQ(yov::StoreTypedSetting(name, c.typed), c.taken) << utf8(c.typed);
-        EXPECT_EQ(stored(name.c_str()), c.taken ? std::string(c.stored) : before) << utf8(name) << " " << utf8(c.typed);
+        EXPECT_EQ(yov::StoreTypedSetting(name, c.typed), c.result) << utf8(c.typed);
+        const bool taken = c.result == T::AsTyped || c.result == T::Clamped;
+        EXPECT_EQ(stored(name.c_str()), taken ? std::string(c.stored) : before) << utf8(name) << " " << utf8(c.typed);
         EXPECT_NEAR(yov::StoredNumber(name) * (std::u16string(c.base) == u"Speed"      ? 0.001
                                                : std::u16string(c.base) == u"LimProcV" ? 0.1
                                                                                        : 1.0),

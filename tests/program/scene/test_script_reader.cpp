@@ -96,7 +96,7 @@ TEST_F(ScriptReader, DemoSceneBecomesRootScenePathsAndLines) {
     EXPECT_EQ(sect(3).FinishMode, 2);
 
     EXPECT_EQ(utf8(s.Run.VersionText), "1.0");
-    EXPECT_EQ(s.Run.BgColor, 0xEACAA6);
+    EXPECT_EQ(s.Run.BgColor, 0xC6844E);
     EXPECT_EQ(utf8(s.Run.InfoText).substr(0, 10), "Yov demo: ");
     ASSERT_EQ(s.OptionCount, 1);
     EXPECT_EQ(utf8(s.Options[1].Key), "MOREFREIGHT");

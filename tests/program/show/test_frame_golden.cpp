@@ -106,7 +106,7 @@ TEST_F(FrameGolden, ATrainEnteringTheDemoSceneInSingleSteps) {
     EXPECT_EQ(trainPictures()[1].X, -trainPictures()[1].Width + 60 * 6) << "6 pixels in each step of 20 ms";
     EXPECT_NE(sums[0], sums[1]);
     EXPECT_NE(sums[1], sums[2]);
-    const uint64_t pinned[] = {9506506323650004671ull, 1022103632607726207ull, 2313212804382311065ull};
+    const uint64_t pinned[] = {3517989651293753783ull, 13480010971868415847ull, 15015558255279780961ull};
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(sums[i], pinned[i]) << "frame " << i;
 }
 

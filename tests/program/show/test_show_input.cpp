@@ -212,6 +212,25 @@ TEST_F(ShowInputTest, ThePopupOpensWhereTheShowCanShowIt) {
     EXPECT_EQ(described[0], 0);  // empty ground clears the description
 }
 
+// A windowed show's M menu opens in the middle of its window: it opened at the middle of the
+// screen's size measured from the window's corner, outside a window smaller than half the screen.
+TEST_F(ShowInputTest, TheMenuKeyOpensThePopupInTheMiddleOfTheShowWindow) {
+    struct WindowOf400x300 final : show_test::QuietShowView {
+        void innerSize(int32_t& width, int32_t& height) const override {
+            width = 400;
+            height = 300;
+        }
+    };
+    programState().machine.ScreenWidthPx = 1920;
+    programState().machine.ScreenHeightPx = 1080;
+    yov::displayState().ShowForm = std::make_unique<WindowOf400x300>();
+    key('M');
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what, "popup");
+    EXPECT_EQ(calls[0].b, 200);
+    EXPECT_EQ(calls[0].c, 150);
+}
+
 TEST_F(ShowInputTest, AStopAsksForThePasswordOnlyInAScreenSaverShowThatUsesOne) {
     struct Case {
         const char* name;

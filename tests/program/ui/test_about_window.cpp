@@ -89,17 +89,38 @@ TEST_F(AboutWindowTest, ListsTheDemoStocksAuthors) {
     yov_test::keepScreen(&w, "about_demo.png");
 }
 
-// Under a dark theme the mail and web links stay readable on the window's background.
+// Under a dark theme the mail and web links stay readable on the window's background, also
+// where the theme leaves Qt's own link blue (#308CC6 on #323232: 3.5 to 1), and under the light
+// one; a theme changed while the window is open is followed.
 TEST_F(AboutWindowTest, ItsLinksStayReadableUnderADarkTheme) {
-    const contrast_test::DarkPalette dark;
+    struct Theme {
+        const char* name;
+        QColor link;
+        QColor window;
+    };
+    const Theme themes[] = {{"dark, its own link colour", QColor(138, 180, 248), QColor(53, 53, 53)},
+                            {"dark, Qt's link blue", QColor(0x30, 0x8C, 0xC6), QColor(0x32, 0x32, 0x32)}};
+    for (const Theme& t : themes) {
+        SCOPED_TRACE(t.name);
+        const contrast_test::DarkPalette dark(t.link, t.window);
+        yov::AboutWindow w;
+        w.resize(500, 400);
+        w.show();
+        for (size_t i : {size_t{2}, size_t{3}}) {
+            ASSERT_FALSE(w.Lab[i]->text().isEmpty());
+            EXPECT_GE(contrast_test::DrawnTextContrast(&w, w.Lab[i]), 4.5) << w.Lab[i]->text().toStdString();
+        }
+        EXPECT_GE(contrast_test::DrawnTextContrast(&w, &w.Label1), 4.5) << "the title on its navy band";
+    }
     yov::AboutWindow w;
     w.resize(500, 400);
     w.show();
-    for (size_t i : {size_t{2}, size_t{3}}) {
-        ASSERT_FALSE(w.Lab[i]->text().isEmpty());
-        EXPECT_GE(contrast_test::DrawnTextContrast(&w, w.Lab[i]), 4.5) << w.Lab[i]->text().toStdString();
-    }
-    EXPECT_GE(contrast_test::DrawnTextContrast(&w, &w.Label1), 4.5) << "the title on its navy band";
+    for (size_t i : {size_t{2}, size_t{3}})
+        EXPECT_GE(contrast_test::DrawnTextContrast(&w, w.Lab[i]), 4.5) << "light: " << w.Lab[i]->text().toStdString();
+    const contrast_test::DarkPalette dark(QColor(0x30, 0x8C, 0xC6), QColor(0x32, 0x32, 0x32));
+    QApplication::processEvents();
+    for (size_t i : {size_t{2}, size_t{3}})
+        EXPECT_GE(contrast_test::DrawnTextContrast(&w, w.Lab[i]), 4.5) << "changed: " << w.Lab[i]->text().toStdString();
 }
 
 TEST_F(AboutWindowTest, TheAboutCommandOpensItModallyInSlot31) {
@@ -107,18 +128,15 @@ TEST_F(AboutWindowTest, TheAboutCommandOpensItModallyInSlot31) {
     yov::WireAbout();
     yov_test::ModalWatchdog watchdog;
     QPointer<QWidget> shown;
-    bool escapeKeptIt = false;
     yov_test::whenModal([&](QWidget* window) {
         shown = window;
         EXPECT_NE(dynamic_cast<yov::AboutWindow*>(window), nullptr);
         EXPECT_EQ(yov::programState().WindowTable[31].window, window);
+        // The window stores nothing: Esc leaves it as its O.K. does.
         QTest::keyClick(window, Qt::Key_Escape);
-        escapeKeptIt = window->isVisible();
-        QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
     });
     EXPECT_TRUE(yov::HandleFormCmd(4113, nullptr, 0));
-    EXPECT_TRUE(escapeKeptIt) << "Escape does not close the About window";
-    EXPECT_TRUE(shown.isNull()) << "closed and released";
+    EXPECT_TRUE(shown.isNull()) << "closed by Esc and released";
     EXPECT_EQ(yov::programState().WindowTable[31].inUse, 0);
     yov::upperCalls() = saved;
 }

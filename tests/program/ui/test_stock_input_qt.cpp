@@ -10,12 +10,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "modal_driver.h"
 #include "stock_selection.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/settings/settings.h"
@@ -164,6 +166,64 @@ TEST_F(StockWindowKeys, EveryClickOnARowHasItsKey) {
     press(Qt::Key_Space);
     EXPECT_EQ(Selected(w), std::vector<int32_t>{}) << "the row the cursor moved to";
     EXPECT_EQ(yov::stockCommandState().StockCmdBusy, 0);
+}
+
+// Shift+F10 and the menu key on a row do what a right click on it does: the press chooses the
+// row (alone, unless it is one of the selection), the release opens the popup over it. They
+// only opened the popup, over a row a right click would have chosen first.
+TEST_F(StockWindowKeys, ShiftF10AndTheMenuKeyOnARowDoWhatARightClickDoes) {
+    yov::StockFrm* frm = Opened();
+    ASSERT_NE(frm, nullptr);
+    yov::StockWindow& w = frm->window();
+    ASSERT_GE(w.CellCount, 5);
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([frm] { return frm->isActiveWindow(); }));
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+    };
+    // What a right click on row 4 does, for comparison: row 4 alone, its popup.
+    QTest::mouseClick(yov::StockBoxWidget(w, 4), Qt::RightButton, Qt::NoModifier, QPoint(30, 10));
+    const std::vector<int32_t> byClick = Selected(w);
+    ASSERT_EQ(byClick, std::vector<int32_t>{4});
+    ASSERT_EQ(popups_.size(), 1u);
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Menu}) {
+        SCOPED_TRACE(key == Qt::Key_F10 ? "Shift+F10" : "the menu key");
+        popups_.clear();
+        press(Qt::Key_Down);   // row 5, chosen
+        press(Qt::Key_Space);  // and left out: the active row is chosen by nothing
+        ASSERT_EQ(Selected(w), std::vector<int32_t>{});
+        press(key, key == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(Selected(w), std::vector<int32_t>{w.ActIndex()}) << "the row is chosen as the right press chooses it";
+        ASSERT_EQ(popups_.size(), 1u) << "then its popup";
+        EXPECT_EQ(popups_[0].slot, 1);
+        EXPECT_EQ(popups_[0].menu, 1);
+        press(Qt::Key_Up);
+    }
+    EXPECT_EQ(yov::stockCommandState().StockCmdBusy, 0);
+}
+
+// A stock window's Find box opens over its window, not in the screen's middle.
+TEST_F(StockWindowKeys, TheFindBoxOpensOverItsWindow) {
+    yov::StockFrm* frm = Opened();
+    ASSERT_NE(frm, nullptr);
+    frm->move(430, 360);
+    frm->resize(360, 420);
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([frm] { return frm->isActiveWindow(); }));
+    yov_test::ModalWatchdog watchdog;
+    QRect box;
+    yov_test::whenModal([&](QWidget* window) {
+        box = window->frameGeometry();
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(box.isNull()) << "Ctrl+F asked for a text";
+    const QPoint middle = frm->frameGeometry().center();
+    EXPECT_LE(std::abs(box.center().x() - middle.x()), 1) << "centred over the window";
+    EXPECT_TRUE(frm->frameGeometry().contains(box.center()));
+    EXPECT_TRUE(QRect(0, 0, 800, 800).contains(box)) << "and whole on the screen";
 }
 
 TEST_F(StockWindowKeys, ACommandAbandonedByAnErrorEndsInTheWindowNotInQt) {
@@ -338,7 +398,7 @@ TEST_F(StockDropIntoText, AStockDragDropsIntoTheScriptsTextWindow) {
     const std::u16string dragText = yov::StockDragText(1);
     ASSERT_NE(dragText.find(u"$NAME E40\r\n"), std::u16string::npos);
 
-    yov::ShowTextWindowFor({0, 0, 6000, 4500, script, u"demo.ttt", 0});
+    yov::ShowTextWindowFor({0, 0, 6000, 4500, script, u"demo.ttt", 0, {}});
     ASSERT_FALSE(yov::openTextWindows().empty());
     yov::TextFrm* w = yov::openTextWindows().back();
     w->show();

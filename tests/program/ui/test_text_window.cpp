@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -27,6 +28,7 @@
 #include "program/core/startup/service_window.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/windows/file_dialog.h"
+#include "program/core/windows/msgbox.h"
 #include "program/stock/editor_language.h"
 #include "program/scene/script_lexer.h"
 #include "program/ui/script_edit.h"
@@ -61,7 +63,7 @@ protected:
     }
     yov::TextFrm* Open(const std::u16string& text, uint8_t mode = 0) {
         yov::programState().run.RunMode = mode;
-        yov::ShowTextWindowFor({0, 0, 6000, 4500, text, u"Text", mode});
+        yov::ShowTextWindowFor({0, 0, 6000, 4500, text, u"Text", mode, {}});
         return yov::openTextWindows().empty() ? nullptr : yov::openTextWindows().back();
     }
     int styleAt(yov::TextFrm* w, int position) {
@@ -130,9 +132,100 @@ TEST_F(TextWindowTest, SortingAndOtherTextsUnhighlighted) {
     EXPECT_EQ(w->DTxt.text(), QStringLiteral("one line"));
     EXPECT_FALSE(w->FCmd(283));  // Shift+Esc is not the close key
     EXPECT_TRUE(w->isVisible());
+    answer_ = yov::msgbox::kNo;  // the sorted text is not kept
     EXPECT_TRUE(w->FCmd(27));
+    EXPECT_EQ(boxes_.size(), 1u) << "the sorted text was an edit: the window asked before it closed";
     EXPECT_TRUE(yov::openTextWindows().empty());
     EXPECT_EQ(yov::programState().run.RunMode, 0);
+}
+
+// A window whose text the user edited and has not saved asks before it closes, in the
+// program's own box, answered with its keys: Cancel keeps the window and its text, No closes it
+// and writes nothing, Yes saves first (and a save whose file dialog is cancelled keeps the
+// window). Typed edits were lost without a question on Esc or the close button.
+TEST_F(TextWindowTest, ClosingWithUnsavedEditsAsksAndKeepsToTheAnswer) {
+    yov::UseWindowMsgBox();  // the program's own box, in its window
+    yov_test::ModalWatchdog watchdog;
+    savePath_ = folder() + "/kept.txt";
+    bool dialogCancels = false;
+    dialogs_.answer = [&](const yov::FileDialogRequest&) {
+        return dialogCancels ? QStringList{} : QStringList{QString::fromStdString(savePath_)};
+    };
+    struct Case {
+        const char* name;
+        Qt::Key answer;  // the box's key
+        bool cancelDialog;
+        bool byEsc;  // else the close button
+        bool staysOpen;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Cancel keeps it", Qt::Key_C, false, true, true, false},
+        {"No closes it unsaved", Qt::Key_N, false, false, false, false},
+        {"Yes with the save cancelled keeps it", Qt::Key_Y, true, true, true, false},
+        {"Yes saves, then closes", Qt::Key_Y, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(savePath_);
+        dialogCancels = c.cancelDialog;
+        QPointer<yov::TextFrm> w = Open(u"first line\r\n");
+        ASSERT_NE(w, nullptr);
+        w->show();
+        w->DTxt.setFocus();
+        w->DTxt.setCursorPosition(1, 0);
+        QTest::keyClicks(&w->DTxt, QStringLiteral("typed"));
+        std::u16string asked;
+        yov_test::whenModal([&](QWidget* box) {
+            asked = box->windowTitle().toStdU16String();
+            QTest::keyClick(box, c.answer);
+        });
+        if (c.byEsc)
+            QTest::keyClick(&w->DTxt, Qt::Key_Escape);
+        else
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(asked, u"Text") << "the box asked, over the window it names";
+        EXPECT_EQ(!w.isNull() && w->isVisible(), c.staysOpen);
+        if (c.staysOpen) {
+            EXPECT_TRUE(w->DTxt.text().contains(QStringLiteral("typed"))) << "the edits are still there";
+            // Nothing more to ask once the edits are dropped.
+            w->DTxt.setModified(false);
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(std::filesystem::exists(savePath_), c.saved);
+        if (c.saved) {
+            EXPECT_NE(readFile(savePath_).find("typed"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(yov::openTextWindows().empty());
+    // A text nobody edited closes without a question.
+    QPointer<yov::TextFrm> plain = Open(u"left as it was");
+    ASSERT_NE(plain, nullptr);
+    plain->show();
+    QTest::keyClick(&plain->DTxt, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(plain.isNull());
+}
+
+// Save As starts in the folder the text belongs to (a description: its stock's), then at the
+// file it was saved to; it started in the folder the program was started from.
+TEST_F(TextWindowTest, SaveAsStartsWhereTheTextBelongs) {
+    const std::string stockFolder = folder() + "/stock";
+    std::filesystem::create_directories(stockFolder);
+    savePath_ = folder() + "/described.txt";
+    yov::ShowTextWindowFor({0, 0, 6000, 4500, u"A description", u"E40", 0, core_test::u16(stockFolder)});
+    ASSERT_FALSE(yov::openTextWindows().empty());
+    yov::TextFrm* w = yov::openTextWindows().back();
+    QTest::keyClick(&w->DTxt, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs_.requests.size(), 1u);
+    EXPECT_EQ(dialogs_.requests[0].directory.toStdString(), stockFolder);
+    EXPECT_TRUE(dialogs_.requests[0].fileName.isEmpty()) << "no file of the folder is chosen for it";
+    QTest::keyClick(&w->DTxt, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs_.requests.size(), 2u);
+    EXPECT_EQ(dialogs_.requests[1].directory.toStdString(), folder());
+    EXPECT_EQ(dialogs_.requests[1].fileName.toStdString(), savePath_) << "the file it was saved to";
 }
 
 TEST_F(TextWindowTest, ClosingOneOfTwoKeepsTheOtherRegistered) {
@@ -167,7 +260,7 @@ TEST_F(TextWindowTest, ModalOverTheShowIsTopmostAndEndsTheMode) {
         QTest::keyClick(static_cast<yov::TextFrm*>(window)->DTxt.viewport(), Qt::Key_Escape);
     });
     yov::programState().run.RunMode = 3;
-    yov::ShowTextWindowFor({0, 0, 6000, 4500, u"over the show", u"Text", 3});
+    yov::ShowTextWindowFor({0, 0, 6000, 4500, u"over the show", u"Text", 3, {}});
     EXPECT_TRUE(topmost);
     EXPECT_TRUE(yov::openTextWindows().empty());
     EXPECT_EQ(yov::programState().run.RunMode, 0);
@@ -179,7 +272,7 @@ TEST_F(TextWindowTest, CtrlF4ClosesAModalTextWindow) {
         QTest::keyClick(static_cast<yov::TextFrm*>(window)->DTxt.viewport(), Qt::Key_F4, Qt::ControlModifier);
     });
     yov::programState().run.RunMode = 2;
-    yov::ShowTextWindowFor({0, 0, 6000, 4500, u"modal", u"Text", 2});
+    yov::ShowTextWindowFor({0, 0, 6000, 4500, u"modal", u"Text", 2, {}});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(yov::openTextWindows().empty());
     EXPECT_EQ(yov::programState().run.RunMode, 0);
