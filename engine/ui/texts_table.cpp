@@ -453,7 +453,8 @@ const NumberedText kNumberedTexts[kNumberedTextCount] = {
     {11629, "Missing \"=\" after %DEF header"},
     {11630, "Nested %DEF is illegal"},
     {11631, "Option: unknown default value"},
-    {11632, "Reading stopped: the program is ending"},  // our own
+    {11632, "Reading stopped: the program is ending"},               // our own
+    {11633, "Macros expand to more than the script's size allows"},  // our own
     {12301, "$Macro name too long"},
     {12303, "Memory overflow"},
     {12402, "Missing parenthesys"},
