@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -386,6 +386,22 @@ TEST_F(ScriptReader, AnErrorInAnIncludedFileNamesEveryLevelInnermostFirst) {
     ASSERT_NE(inner, std::string::npos) << text;
     ASSERT_NE(outer, std::string::npos) << text;
     EXPECT_LT(inner, outer);
+}
+
+TEST_F(ScriptReader, AMacroFanOutIsRefusedAtItsFileAndLine) {
+    // A macro of references to an empty macro that defines more macros each time it is used
+    // and uses itself: refused by the script's size, at the line that used it, and the
+    // position names the few innermost of its levels and then the file, not a page of them.
+    std::string refs;
+    for (int i = 0; i < 200; ++i) refs += "%E;";
+    const std::string path = write("fan.ttt", {"%DEF(E=)", "%*DEF(M=" + refs + "%*DEF(A=%Ax)" + refs, "{1?%A}",
+                                               "%*DEF(B=;" + refs + "%B;)" + refs, "%M;)", "%M;", "C=X"});
+    EXPECT_FALSE(read(path));
+    const std::string text = reported();
+    EXPECT_EQ(text.rfind("Error 11633: ", 0), 0u) << text;
+    EXPECT_NE(text.find(" in " + path + " line 6: "), std::string::npos) << text;
+    EXPECT_NE(text.find(" more macro levels)\r\nfile " + path + " line 6 column "), std::string::npos) << text;
+    EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 12) << text;
 }
 
 TEST_F(ScriptReader, ReaderOptionsSeeTheScriptsOwnSettings) {
