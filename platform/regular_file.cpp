@@ -77,4 +77,27 @@ int openRegularFile(const std::string& path, int& fdOut, uint64_t& sizeOut) {
     return 0;
 }
 
+int openRegularFileToAppend(const std::string& path, bool truncate, int& fdOut) {
+    if (path.empty()) return ENOENT;
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        return S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (truncate ? O_TRUNC : 0);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return errno == ENXIO ? EINVAL : errno;  // ENXIO: a pipe without a reader
+    struct stat st {};
+    int err = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (err == 0 && !S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (err == 0) {
+        const int now = ::fcntl(fd, F_GETFL);
+        if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) err = errno != 0 ? errno : EIO;
+    }
+    if (err != 0) {
+        ::close(fd);
+        return err;
+    }
+    fdOut = fd;
+    return 0;
+}
+
 }  // namespace plat

@@ -26,4 +26,10 @@ FileKind fileKindOf(const std::string& path);
 // for a folder, EINVAL for anything else that is not a regular file.
 int openRegularFile(const std::string& path, int& fdOut, uint64_t& sizeOut);
 
+// Opens a file to append to (emptied first when truncate is set), made when it is missing,
+// again without ever waiting: 0 with the descriptor, EISDIR for a folder, EINVAL for anything
+// else that is not a regular file (a pipe would hold the writer in open() until something
+// read it), or the errno value of the failure.
+int openRegularFileToAppend(const std::string& path, bool truncate, int& fdOut);
+
 }  // namespace plat
