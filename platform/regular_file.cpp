@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace plat {
 
@@ -75,6 +78,26 @@ int openRegularFile(const std::string& path, int& fdOut, uint64_t& sizeOut) {
     fdOut = fd;
     sizeOut = static_cast<uint64_t>(st.st_size);
     return 0;
+}
+
+std::string whyNotReadable(const std::string& path) {
+    int fd = -1;
+    uint64_t size = 0;
+    const int err = openRegularFile(path, fd, size);
+    if (err == 0) {
+        ::close(fd);
+        return {};
+    }
+    if (err == EISDIR || err == EINVAL) return "is not a regular file";
+    if (err == ENOENT || err == ENOTDIR) {
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::is_symlink(path, ec)) {
+            const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+            if (!ec) return "is a link to " + target.string() + ", which is not there";
+        }
+        return "is not there";
+    }
+    return std::string("cannot be opened: ") + std::strerror(err);
 }
 
 int openRegularFileToAppend(const std::string& path, bool truncate, int& fdOut) {

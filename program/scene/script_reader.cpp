@@ -129,7 +129,13 @@ void ScriptReader::OpenScriptFile(std::u16string_view name) {
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec) S.TotalLength += static_cast<int64_t>(size);
     const int32_t r = lv::OpenTtFile(path.c_str(), index, nullptr);
-    if (r == -1) Fail(kErrScript, u"File " + std::u16string(name) + u" not found");
+    if (r == -1) {
+        // Not there at all is "not found"; a link to nothing, a loop of links or a file that
+        // may not be read says which.
+        const std::string why = plat::whyNotReadable(path);
+        if (why.empty() || why == "is not there") Fail(kErrScript, u"File " + std::u16string(name) + u" not found");
+        Fail(kErrScript, u"File " + std::u16string(name) + u" " + plat::utf8ToUtf16(why));
+    }
     if (r < 0) Fail(kErrScript, u"#" + decimal(r));
 }
 

@@ -1,13 +1,6 @@
 #include "program/stock/recent_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "platform/regular_file.h"
@@ -38,23 +31,7 @@ void ensureCapacity(RecentList& list, int32_t count) {
 std::u16string whyNotReadable(std::u16string_view name) {
     const std::string path = openPath(name);
     if (path.empty()) return u"is not there";
-    int fd = -1;
-    uint64_t size = 0;
-    const int err = plat::openRegularFile(path, fd, size);
-    if (err == 0) {
-        ::close(fd);
-        return {};
-    }
-    if (err == EISDIR || err == EINVAL) return u"is not a regular file";
-    if (err == ENOENT || err == ENOTDIR) {
-        std::error_code ec;
-        if (std::filesystem::is_symlink(path, ec)) {
-            const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-            return u"is a link to " + plat::utf8ToUtf16(target.string()) + u", which is not there";
-        }
-        return u"is not there";
-    }
-    return u"cannot be opened: " + plat::widen(std::strerror(err));
+    return plat::utf8ToUtf16(plat::whyNotReadable(path));
 }
 
 // When said is set, a name that cannot be added is logged and kept as the list's last refusal.

@@ -2,9 +2,12 @@
 // fixture with every block kind, includes and options, and the reader's failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -332,6 +335,15 @@ TEST_F(ScriptReader, FailuresNameTheirKeyAndPlace) {
         {"include the process's memory", {"C=X", "$INCLUDE /proc/self/mem"}, "/proc/self/mem is not a regular file", 2},
         {"include a pipe", {"C=X", "$INCLUDE pipe"}, "pipe is not a regular file", 2},
         {"include a folder", {"C=X", "$INCLUDE /tmp"}, "File /tmp is not a regular file", 2},
+        // There but unreadable: not "not found", but why.
+        {"include a link to nothing",
+         {"C=X", "$INCLUDE dangling.ttt"},
+         "dangling.ttt is a link to gone.ttt, which is not there",
+         2},
+        {"include a loop of links",
+         {"C=X", "$INCLUDE loop.ttt"},
+         "loop.ttt cannot be opened: " + std::string(std::strerror(ELOOP)),
+         2},
         {"number beyond the show's range", {"C=X", "$AB 99999999"}, "Number out of range", 2},
         {"plain number beyond the show's range", {"C=X", "$VH 1e10"}, "Number out of range", 2},
         {"UYD", {"$SECTION YDIR=SIDEWAYS", "C=X"}, "Unknown drawing direction SIDEWAYS in ", 0},
@@ -342,6 +354,8 @@ TEST_F(ScriptReader, FailuresNameTheirKeyAndPlace) {
     };
     // A pipe nobody writes to: opening it to read would wait for ever.
     ASSERT_EQ(::mkfifo((folder() + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("gone.ttt", (folder() + "/dangling.ttt").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.ttt", (folder() + "/loop.ttt").c_str()), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write("e.ttt", c.lines);
