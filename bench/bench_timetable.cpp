@@ -64,6 +64,37 @@ void BM_ReadScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadScript)->Arg(20000);
 
+// A fan-out of a few hundred bytes: a macro of references to an empty macro that defines
+// more macros each time it is used and uses itself. Its refusal should cost milliseconds,
+// as a script of its size reads.
+std::u16string FanOutScript(int references) {
+    std::string refs;
+    for (int i = 0; i < references; ++i) refs += "%E;";
+    const std::string s = "%DEF(E=)\n%*DEF(M=" + refs + "%*DEF(A=%Ax)" + refs + "\n{1?%A}\n%*DEF(B=;" + refs + "%B;)" +
+                          refs + "\n%M;)\n%M;\n";
+    return std::u16string(s.begin(), s.end());
+}
+
+void BM_RefuseMacroFanOut(benchmark::State& state) {
+    char16_t* text = LvTextAlloc(FanOutScript(static_cast<int>(state.range(0))));
+    char16_t* buffer = LvTextAlloc(std::u16string(1024, u' '));
+    SharedState shared;
+    lvk::BindShared(&shared, nullptr);
+    int32_t result = 0;
+    for (auto _ : state) {
+        InitTtRead();
+        OpenTtFile("fanout", 0, text);
+        int32_t value, line;
+        while ((result = GetTtLine(buffer, &value, &line)) >= 0) {}
+        FinishTtRead();
+    }
+    state.SetLabel("ended with " + std::to_string(result));
+    lvk::BindShared(nullptr, nullptr);
+    LvTextFree(buffer);
+    LvTextFree(text);
+}
+BENCHMARK(BM_RefuseMacroFanOut)->Arg(150)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

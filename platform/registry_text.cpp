@@ -290,39 +290,54 @@ void appendHexDigits(std::string& out, std::uint32_t v, int digits) {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kDigits[(v >> shift) & 0xF]);
 }
 
+// The value's data as the file writes it. A hex list wraps after lineWidth characters of its
+// line (lineStart: where the line began in out), or never with lineWidth 0; at most maxBytes
+// of it are written, "..." standing for the rest.
+void appendData(std::string& out, const RegValue& v, std::size_t lineStart, std::size_t lineWidth,
+                std::size_t maxBytes = SIZE_MAX) {
+    if (quotable(v)) {
+        const std::string_view text(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1);
+        appendQuoted(out, text.substr(0, maxBytes));
+        if (text.size() > maxBytes) out += "...";
+        return;
+    }
+    if (auto n = v.number()) {
+        out += "dword:";
+        appendHexDigits(out, *n, 8);
+        return;
+    }
+    if (v.type == kRegBinary) {
+        out += "hex:";
+    } else {
+        out += "hex(";
+        int digits = 1;
+        while (digits < 8 && (v.type >> (digits * 4)) != 0) ++digits;
+        appendHexDigits(out, v.type, digits);
+        out += "):";
+    }
+    for (std::size_t i = 0; i < v.data.size(); ++i) {
+        if (i == maxBytes) {
+            out += "...";
+            break;
+        }
+        appendHexDigits(out, v.data[i], 2);
+        if (i + 1 == v.data.size()) break;
+        out.push_back(',');
+        if (lineWidth != 0 && out.size() - lineStart > lineWidth) {
+            out += "\\\n  ";
+            lineStart = out.size() - 2;
+        }
+    }
+}
+
 void appendValue(std::string& out, const RegNamedValue& nv) {
-    std::size_t lineStart = out.size();
+    const std::size_t lineStart = out.size();
     if (nv.name.empty())
         out.push_back('@');
     else
         appendQuoted(out, nv.name);
     out.push_back('=');
-    const RegValue& v = nv.value;
-    if (quotable(v)) {
-        appendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
-    } else if (auto n = v.number()) {
-        out += "dword:";
-        appendHexDigits(out, *n, 8);
-    } else {
-        if (v.type == kRegBinary) {
-            out += "hex:";
-        } else {
-            out += "hex(";
-            int digits = 1;
-            while (digits < 8 && (v.type >> (digits * 4)) != 0) ++digits;
-            appendHexDigits(out, v.type, digits);
-            out += "):";
-        }
-        for (std::size_t i = 0; i < v.data.size(); ++i) {
-            appendHexDigits(out, v.data[i], 2);
-            if (i + 1 == v.data.size()) break;
-            out.push_back(',');
-            if (out.size() - lineStart > kHexLineWidth) {
-                out += "\\\n  ";
-                lineStart = out.size() - 2;
-            }
-        }
-    }
+    appendData(out, nv.value, lineStart, kHexLineWidth);
     out.push_back('\n');
 }
 
@@ -344,6 +359,12 @@ void appendSection(std::string& out, std::string& path, const RegKeyNode& key) {
 }  // namespace
 
 RegTextParse parseRegText(std::string_view text) { return Parser(text).run(); }
+
+std::string formatRegData(const RegValue& value, std::size_t maxBytes) {
+    std::string out;
+    appendData(out, value, 0, 0, maxBytes);
+    return out;
+}
 
 std::string formatRegText(const RegKeyNode& root) {
     std::string out(kHeader);

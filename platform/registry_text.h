@@ -45,4 +45,8 @@ RegTextParse parseRegText(std::string_view text);
 
 std::string formatRegText(const RegKeyNode& root);
 
+// A value's data as the file writes it after "=" ("text", dword:0000002a, hex:ff,00,
+// hex(7):61,00), on one line; past maxBytes of its data, "..." stands for the rest.
+std::string formatRegData(const RegValue& value, std::size_t maxBytes = 64);
+
 }  // namespace plat

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace plat {
 
@@ -74,6 +77,49 @@ int openRegularFile(const std::string& path, int& fdOut, uint64_t& sizeOut) {
     }
     fdOut = fd;
     sizeOut = static_cast<uint64_t>(st.st_size);
+    return 0;
+}
+
+std::string whyNotReadable(const std::string& path) {
+    int fd = -1;
+    uint64_t size = 0;
+    const int err = openRegularFile(path, fd, size);
+    if (err == 0) {
+        ::close(fd);
+        return {};
+    }
+    if (err == EISDIR || err == EINVAL) return "is not a regular file";
+    if (err == ENOENT || err == ENOTDIR) {
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::is_symlink(path, ec)) {
+            const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+            if (!ec) return "is a link to " + target.string() + ", which is not there";
+        }
+        return "is not there";
+    }
+    return std::string("cannot be opened: ") + std::strerror(err);
+}
+
+int openRegularFileToAppend(const std::string& path, bool truncate, int& fdOut) {
+    if (path.empty()) return ENOENT;
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        return S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (truncate ? O_TRUNC : 0);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return errno == ENXIO ? EINVAL : errno;  // ENXIO: a pipe without a reader
+    struct stat st {};
+    int err = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (err == 0 && !S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (err == 0) {
+        const int now = ::fcntl(fd, F_GETFL);
+        if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) err = errno != 0 ? errno : EIO;
+    }
+    if (err != 0) {
+        ::close(fd);
+        return err;
+    }
+    fdOut = fd;
     return 0;
 }
 

@@ -26,4 +26,16 @@ FileKind fileKindOf(const std::string& path);
 // for a folder, EINVAL for anything else that is not a regular file.
 int openRegularFile(const std::string& path, int& fdOut, uint64_t& sizeOut);
 
+// Why the name cannot be opened to read as openRegularFile opens it, in words that follow the
+// name: "is not there", "is a link to TARGET, which is not there", "is not a regular file",
+// "cannot be opened: REASON" (the system's text: a loop of links, a permission); empty when
+// it can be opened.
+std::string whyNotReadable(const std::string& path);
+
+// Opens a file to append to (emptied first when truncate is set), made when it is missing,
+// again without ever waiting: 0 with the descriptor, EISDIR for a folder, EINVAL for anything
+// else that is not a regular file (a pipe would hold the writer in open() until something
+// read it), or the errno value of the failure.
+int openRegularFileToAppend(const std::string& path, bool truncate, int& fdOut);
+
 }  // namespace plat

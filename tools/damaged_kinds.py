@@ -20,11 +20,17 @@ vehicles. Then files that are damaged or are no files: binary stocks that claim 
 name what they do not hold, the recent script or stock as a pipe, a folder, a link loop or
 /dev/zero, the settings file as a pipe, settings out of any range, picture caches cut, damaged
 or a pipe in cache mode 3, a macro that walks a thousand references a thousand deep, recent
-lists of 10,000 names that are missing or no files, and a stock of 100,000 more vehicles.
+lists of 10,000 names that are missing or no files, and a stock of 100,000 more vehicles. Then
+the error log a pipe nobody reads; every numeric setting of the show stored as a text, an
+empty text, binary data or a list of texts; the fuzzer's macro fan-out; the recent script or
+stock given to /addcnf or /addstk missing or a link to nothing; a binary stock's name of 4,000
+characters, an $INCLUDE that is a loop of links and a vehicle picture that links to nothing.
 
 A kind may also leave beside its case: settings.reg, lines the campaign adds to the settings
 file after registering the case; registry.special, "fifo" when the settings file becomes a
-pipe; named.txt, the name the error log must mention (the damaged file or setting).
+pipe; errlog.special, "fifo" when the error log does; named.txt, the name the error log (or
+standard error, of the show or of its registering) must mention (the damaged file or
+setting). A file of the case may be ("missing",): not made at all.
 """
 import argparse
 import os
@@ -425,6 +431,59 @@ def macro_walk():
         "a macro of 1,000 references to an empty macro, then itself, used on a path's line"
 
 
+# --- The fourth round: an error log that is a pipe, settings of the wrong type, a macro
+# fan-out, names that are no file, codes that now say why.
+
+def error_log_fifo():
+    """The demo with a background picture that is not there, so the show logs at once, and
+    the error log a pipe nobody reads (errlog.special: the campaign makes it)."""
+    script = demo_script().replace(b"demo_land.gif:0..100", b"nothere.gif:0..100")
+    return script, demo_stock(), {"errlog.special": b"fifo\n"}, \
+        "the error log Rolvane.err is a pipe nobody reads, and the scene logs a picture that is not there"
+
+
+# Every numeric setting a show reads, windowed and full screen, and the display mode's.
+SHOW_NUMBERS = ("Cache RandomW RandomF NStpClkW NStpClkF NStpMovW NStpMovF NStpKeyW NStpKeyF SpeedW SpeedF LimLenBW "
+                "LimLenBF LimLenVW LimLenVF LimLinBW LimLinBF LimLinVW LimLinVF LimProcBW LimProcBF LimProcVW LimProcVF "
+                "SkipErrW SkipErrF DrawAlgW DrawAlgF ColTrans Priority Music UseDefDir StbZ TvlZ DDA DDX DDY DDB DDF "
+                "LCMX").split()
+
+
+def wrong_type_settings(data, what):
+    lines = [b'"%s"=%s' % (name.encode(), data) for name in SHOW_NUMBERS]
+    return with_files(demo_case(f"every numeric setting of the show and the display mode {what}"),
+                      {"settings.reg": settings(lines)})
+
+
+def macro_fanout():
+    """The fuzzer's fan-out (fuzz/corpus/fuzz_timetable/macro-fanout-of-definitions) as a
+    script: its five control bytes left out."""
+    with open(os.path.join(ROOT, "fuzz", "corpus", "fuzz_timetable", "macro-fanout-of-definitions"), "rb") as f:
+        script = f.read()[5:]
+    return script, demo_stock(), {}, \
+        "a macro of 600 references to an empty macro that defines more macros each time and uses itself (759 bytes)"
+
+
+def recent_script(special, what):
+    return lambda: (special, demo_stock(), {}, what)
+
+
+def recent_stock(special, what):
+    return lambda: (demo_script(), special, {}, what)
+
+
+def stock_bin_long_name():
+    entry = stock_text(b"L" * 4000) + b"RE\0" + stock_number(0x7FFF) + stock_text(b"x") + stock_text(b"")
+    body = STOCK_HEAD + stock_number(0) + stock_number(1) + entry + stock_number(0) * 5
+    return binary_stock_script(), demo_stock(), {"case.stb": b"StkZ04" + zlib.compress(body) + b"StkZ04"}, \
+        "case.stb: an entry name of 4,000 characters"
+
+
+def include_loop():
+    return demo_script() + text([b"$INCLUDE loop.ttt"]), demo_stock(), {"loop.ttt": ("link", "loop.ttt")}, \
+        "an $INCLUDE of loop.ttt, a link to itself"
+
+
 KINDS = {
     "include-chain": include_chain,
     "include-cycle": include_cycle,
@@ -480,6 +539,20 @@ KINDS = {
     "macro-walk": macro_walk,
     "recent-10000": recent_10000,
     "stock-100000": stock_100000,
+    "errlog-fifo": error_log_fifo,
+    "settings-text": wrong_type_settings(b'"junk"', 'as the text "junk"'),
+    "settings-empty-text": wrong_type_settings(b'""', "as an empty text"),
+    "settings-binary": wrong_type_settings(b"hex:ff,01", "as binary data"),
+    "settings-hex7": wrong_type_settings(b"hex(7):34,32,00,00", "as a list of texts, hex(7)"),
+    "macro-fanout": macro_fanout,
+    "recent-script-missing": recent_script(("missing",), "case.ttt, given to /addcnf, is not there"),
+    "recent-script-dangling": recent_script(("link", "gone.ttt"), "case.ttt, given to /addcnf, links to nothing"),
+    "recent-stock-missing": recent_stock(("missing",), "case.stk, given to /addstk and named by $STOCK, is not there"),
+    "recent-stock-dangling": recent_stock(("link", "gone.stk"),
+                                          "case.stk, given to /addstk and named by $STOCK, links to nothing"),
+    "stock-bin-long-name": stock_bin_long_name,
+    "include-loop": include_loop,
+    "picture-dangling": special_picture("e40.gif", ("link", "gone.gif"), "e40.gif links to nothing"),
 }
 
 # The name the error log must mention for a kind that damages a file or a setting: the
@@ -492,6 +565,11 @@ NAMED = {
     "picture-folder": "e40.gif", "picture-fifo": "e40.gif", "picture-dev-zero": "demo_land.gif",
     "jpeg-fifo": "pipe.jpg", "gif-65535-vehicle": "e40.gif", "gif-65535-background": "demo_land.gif",
     "gif-1x30000": "e40.gif", "gif-frame-65535": "e40.gif", "bmp-65535": "huge.bmp", "jpeg-60000": "huge.jpg",
+    "errlog-fifo": "Rolvane.err", "settings-text": "SpeedW", "settings-empty-text": "SpeedW",
+    "settings-binary": "SpeedW", "settings-hex7": "SpeedW", "macro-fanout": "case.ttt",
+    "recent-script-missing": "case.ttt", "recent-script-dangling": "case.ttt", "recent-stock-missing": "case.stk",
+    "recent-stock-dangling": "case.stk", "stock-bin-long-name": "case.stb",
+    "include-loop": "loop.ttt", "picture-dangling": "e40.gif",
 }
 
 
@@ -513,6 +591,8 @@ def place(folder, name, content):
     if isinstance(content, bytes):
         with open(path, "wb") as f:
             f.write(content)
+    elif content[0] == "missing":
+        pass
     elif content[0] == "folder":
         os.mkdir(path)
     elif content[0] == "fifo":

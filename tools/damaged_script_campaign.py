@@ -140,9 +140,13 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=98")
     env.pop("XSCREENSAVER_WINDOW", None)
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    # What the registering says on standard error (a name that is no file) counts as the
+    # show's: a sanitizer's report there is one too, and it may name the damaged file.
+    registering = ""
     for register, name in (("/addcnf", "case.ttt"), ("/addstk", "case.stk")):
-        subprocess.run([yov, register, os.path.join(folder, name)], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=60, check=False)
+        done = subprocess.run([yov, register, os.path.join(folder, name)], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, timeout=60, check=False)
+        registering += done.stderr.decode(errors="replace")
     # A kind's own settings, added to the settings file the registering wrote; or that file
     # made a pipe.
     registry = os.path.join(env["YOV_CONFIG_HOME"], "registry.reg")
@@ -154,6 +158,9 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
         if os.path.lexists(registry):
             os.remove(registry)
         os.mkfifo(registry)
+    log_path = os.path.join(home, "Rolvane.err")
+    if os.path.exists(os.path.join(folder, "errlog.special")):
+        os.mkfifo(log_path)
     err_path = os.path.join(home, "stderr.txt")
     with open(err_path, "wb") as err:
         show = subprocess.Popen([yov, switch], env=env, stdout=subprocess.DEVNULL, stderr=err, cwd=home)
@@ -189,10 +196,9 @@ def run_show(yov, folder, display, seconds, switch, reading=0):
             show.kill()
             show.wait()
     with open(err_path, "rb") as f:
-        stderr = f.read().decode(errors="replace")
-    log_path = os.path.join(home, "Rolvane.err")
+        stderr = registering + f.read().decode(errors="replace")
     log = b""
-    if os.path.exists(log_path):
+    if os.path.isfile(log_path):  # never a pipe: reading it would wait for a writer
         with open(log_path, "rb") as f:
             log = f.read()
     said = [line for line in log.decode(errors="replace").splitlines()

@@ -20,7 +20,7 @@ namespace {
 void ResetState(Reader& r) {
     r.options = nullptr;
     r.optionIndex.clear();
-    r.macros = nullptr;
+    r.macros.clear();
     r.defaultOption = -1;
     r.conditionDepth = 0;
     r.skipDepth = 0;
@@ -28,6 +28,8 @@ void ResetState(Reader& r) {
     r.noExpansion = false;
     r.skipping = false;
     r.argumentSource = nullptr;
+    r.macroWork = 0;
+    r.sourceUnits = 0;
 }
 
 // Scripts written on Windows spell their includes with "\" and in any case. A folder is
@@ -58,7 +60,7 @@ LvResult FinishTtRead() noexcept {
     DropAllSources();
     r.options = nullptr;
     r.optionIndex.clear();
-    r.macros = nullptr;
+    r.macros.clear();
     r.definitions.FreeAll();
     SourceStore().FreeAll();
     return 0;
@@ -138,7 +140,18 @@ LvResult GetTtLine(char16_t* buffer, int32_t* valueOut, int32_t* lineOut) noexce
     r.skipping = false;
     r.argumentSource = nullptr;
     r.macroUnits = 0;
+    // A failure before the line's first character (a macro at its start that never ends)
+    // still names the file and line being read.
+    if (const Source* f = InnermostFileSource(); f != nullptr) {
+        if (valueOut != nullptr) *valueOut = f->callerValue;
+        if (lineOut != nullptr) *lineOut = f->line;
+    }
     const int32_t result = RecoveryPoint(-11613, [&]() -> int32_t {
+        // Past the bound on macro work the macros still open are given up: reading goes on
+        // with the script's own text, as after any other failure.
+        if (r.macroWorkSpent()) {
+            while (r.top != nullptr && (r.top->kind == kMacroBody || r.top->kind == kMacroArg)) PopSource();
+        }
         if (r.top == nullptr && r.pushedNoSource == 0) return -1;
         return ReadLine(valueOut, lineOut);
     });

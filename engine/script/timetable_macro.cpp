@@ -122,8 +122,7 @@ void ReadDefinition(bool starred, int c) {
     r.definitionDepth = 0;
     // Visible from here on: a reference to itself inside its own body (read without "*")
     // meant an earlier definition, and the half-written body must never be read.
-    m->next = r.macros;
-    r.macros = m;
+    r.macros.insert_or_assign(NameOf(m), m);
 }
 
 // The arguments of a macro call up to the ")" that matches the "(" just read, stored above
@@ -172,6 +171,7 @@ bool ExpandParameter(std::u16string_view name, int terminator) {
     const auto [s, index] = found->second.back();
     if (terminator != ';') PushBack(terminator);
     const Arg* a = s->args;
+    ChargeMacroWork(static_cast<uint64_t>(index));
     for (int32_t i = 0; i < index && a != nullptr; ++i) a = a->next;
     if (a != nullptr) {
         Source* arg = NewSource(kMacroArg, 0, kTagArgSource);
@@ -185,9 +185,13 @@ bool ExpandParameter(std::u16string_view name, int terminator) {
 }
 
 bool ExpandMacro(std::u16string_view name, int terminator) {
-    const Macro* m = R().macros;
-    while (m != nullptr && NameOf(m) != name) m = m->next;
-    if (m == nullptr) return false;
+    const auto found = R().macros.find(name);
+    if (found == R().macros.end()) return false;
+    const Macro* m = found->second;
+    // A use costs its parameters too: each goes on its name's stack while the body is open.
+    uint64_t cost = 1;
+    for (const Param* p = m->params; p != nullptr; p = p->next) ++cost;
+    ChargeMacroWork(cost);
     Source* s = NewSource(kMacroBody, 0, kTagMacroSource);
     s->macro = m;
     s->pos = m->bodyStart;

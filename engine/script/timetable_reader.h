@@ -22,6 +22,7 @@ inline constexpr int kMaxName = 128;                   // characters of a macro,
 inline constexpr int kEnd = -1;                        // "no character": the end of all input
 inline constexpr size_t kMaxSourceName = 4095;         // bytes of a file or text name kept for positions
 inline constexpr int32_t kErrReadingStopped = -11632;  // the program is ending: the read ends
+inline constexpr int32_t kErrMacroWork = -11633;       // macros expand past what the script's size allows
 
 // Allocation tags of the reader's records.
 enum Tag : int32_t {
@@ -49,7 +50,6 @@ struct Param {
 };
 
 struct Macro {
-    Macro* next;
     Param* params;
     const char16_t* bodyStart;
     const char16_t* bodyEnd;
@@ -110,7 +110,10 @@ struct Reader {
     // The options by name (views of their records): a script may set thousands, and a list
     // walked for each was a square of their number.
     std::unordered_map<std::u16string_view, Option*> optionIndex;
-    Macro* macros = nullptr;
+    // The macros by name, each name's latest definition (views of their records): a body of
+    // many references walked the list of every definition for each, a square of the script
+    // when a macro defines others each time it is used.
+    std::unordered_map<std::u16string_view, const Macro*> macros;
     int32_t defaultOption = -1;
     int32_t conditionDepth = 0;
     int32_t skipDepth = 0;
@@ -141,6 +144,16 @@ struct Reader {
     // itself at its end reads on for ever in constant space; this ends it.
     uint64_t macroUnitLimit = uint64_t{1} << 22;
     uint64_t macroUnits = 0;
+    // Units taken from macro bodies and arguments over the whole read, against what the
+    // script's own files and texts have given so far: macros may multiply what is written,
+    // but a script of a few hundred bytes that makes the reader walk millions of units
+    // (references to empty macros, definitions made anew at every level, skipped text) is
+    // refused at once with kErrMacroWork, wherever the per-line bound would only end it late.
+    uint64_t macroWorkFloor = uint64_t{1} << 18;
+    uint64_t macroWorkPerUnit = 256;
+    uint64_t macroWork = 0;
+    uint64_t sourceUnits = 0;
+    bool macroWorkSpent() const { return macroWork > macroWorkFloor + macroWorkPerUnit * sourceUnits; }
 
     // Units read since the program was last asked whether to go on (LongWorkStopped): one
     // GetTtLine may read a whole file without returning (a false conditional, a "/*"
@@ -157,6 +170,9 @@ struct Reader {
 Reader& R();
 
 // Sources and raw reading (timetable_source.cpp).
+// Counts units of macro work (a unit of a body or argument taken, a parameter opened or
+// passed over); raises kErrMacroWork past what the script's size allows.
+void ChargeMacroWork(uint64_t units);
 // A source record above everything in the source store; LinkSource makes it the innermost.
 // Kinds 1 and 2 store their 8-bit name behind the record (nameBytes without the 0).
 Source* NewSource(SourceKind kind, size_t nameBytes, int32_t tag);

@@ -20,6 +20,12 @@ Reader& R() {
     return *reader;
 }
 
+void ChargeMacroWork(uint64_t units) {
+    Reader& r = R();
+    r.macroWork += units;
+    if (r.macroWorkSpent()) RaiseError(kErrMacroWork);
+}
+
 Source* NewSource(SourceKind kind, size_t nameBytes, int32_t tag) {
     if ((kind == kMacroBody || kind == kMacroArg) && R().macroNesting >= R().maxMacroNesting) RaiseError(-11613);
     auto* s = SourceStore().New<Source>(tag, kind == kFile || kind == kText ? nameBytes + 1 : 0);
@@ -169,6 +175,7 @@ int ReadFrom(Source* s) {
     case kFile:
     case kText: {
         int c = s->kind == kFile ? ReadFileCode(s) : ReadTextCode(s);
+        ++R().sourceUnits;
         if (c == kEnd) {
             if (s->lastDelivered == 0 || s->lastDelivered == '\n' || s->blankLine) return kEnd;
             c = '\n';
@@ -180,6 +187,7 @@ int ReadFrom(Source* s) {
     default: {
         Reader& r = R();
         if (++r.macroUnits > r.macroUnitLimit) RaiseError(-11611);
+        ChargeMacroWork(1);
         const char16_t u = StreamNext(s->pos);
         if (u == kStreamEnd) {
             --s->pos;

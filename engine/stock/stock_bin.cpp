@@ -328,6 +328,10 @@ void StockBinLoad::Entries() {
         record_ = i;
         StockEntry& e = stock[i];
         Text(e.Name);
+        if (e.Name.size() > kMaxEntryName) {
+            lastCount_ = static_cast<int64_t>(e.Name.size());
+            RaiseError(kErrBinNameLong);
+        }
         const uint8_t* codes = in_.Take(3);
         e.TypeLetter = codes[0];
         e.WayLetter = codes[1];
@@ -517,13 +521,15 @@ const char* BinReason(int32_t code) {
     case kErrBinBodyEnd: return "the compressed body goes on past its last field";
     case kErrBinBodyLarge: return "the compressed body inflates past 128 MiB";
     case kErrBinTables: return "the tables would take more than 256 MiB";
+    case kErrBinNameLong: return "an entry name longer than 1,023 characters, which no reader takes";
     default: return "no memory for the table, or too many records";
     }
 }
 
 void StockBinLoad::Report(int32_t code) const {
     char count[48] = "";
-    if (code == kErrBinCount) std::snprintf(count, sizeof count, " (%lld)", static_cast<long long>(lastCount_));
+    if (code == kErrBinCount || code == kErrBinNameLong)
+        std::snprintf(count, sizeof count, " (%lld)", static_cast<long long>(lastCount_));
     if (record_ > 0)
         RaiseMessage("%s: %s, record %d: %s%s (%d)", file_, table_, static_cast<int>(record_), BinReason(code), count,
                      static_cast<int>(code));

@@ -3,6 +3,7 @@
 // readers make where the old ones read outside their buffers or took a damaged file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lvk {
@@ -75,6 +76,11 @@ inline constexpr int32_t kErrBinNumber = -11824;     // a number's first byte ab
 inline constexpr int32_t kErrBinBodyEnd = -11825;    // compressed body longer than its fields
 inline constexpr int32_t kErrBinBodyLarge = -11826;  // compressed body inflates past kMaxStockBody
 inline constexpr int32_t kErrBinTables = -11827;     // the tables would take more than kMaxStockTables
+inline constexpr int32_t kErrBinNameLong = -11828;   // an entry name longer than kMaxEntryName
+
+// The longest entry name either reader takes: the text reader always refused longer ones
+// (-11208), and a binary stock that held one made an entry no script could find.
+inline constexpr size_t kMaxEntryName = 1023;
 
 // Bounds of what one binary stock may make: the largest stock written holds a few MiB, so
 // these leave it room a hundredfold while a small file that claims gigabytes is refused

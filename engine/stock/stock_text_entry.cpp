@@ -13,7 +13,6 @@
 namespace lvk {
 namespace {
 
-constexpr size_t kMaxName = 1023;
 constexpr size_t kMaxField = 1023;
 constexpr uint32_t kBucketMask = 4095;
 
@@ -71,7 +70,7 @@ void StockTextLoad::ParseEntry(const uint8_t* p, const uint8_t* end) {
     e.UMark = 0;
 
     // Name: any control character before its ";" is refused, the line end included.
-    p = Collect(p, end, e.Name, true, kMaxName, kErrStkNameLong, [](uint8_t c) { return c == ';' || c < 0x20; });
+    p = Collect(p, end, e.Name, true, kMaxEntryName, kErrStkNameLong, [](uint8_t c) { return c == ';' || c < 0x20; });
     if (p == end || *p != ';') RaiseError(kErrStkNameControl);
     ++p;
 

@@ -426,6 +426,29 @@ const KeyText kKeyTexts[kKeyTextCount] = {
 const NumberedText kNumberedTexts[kNumberedTextCount] = {
     // Our own: a picture that no stock or background of a real scene reaches.
     {10009, "Picture larger than 16384 pixels a side or 16,777,216 pixels in all"},
+    // Our own: what the stock text reader refuses, so that its "Format error" says why.
+    {11201, "The stock file cannot be opened"},
+    {11202, "The stock file cannot be read"},
+    {11208, "Entry name of more than 1,023 characters"},
+    {11209, "Entry name without its \";\", or with a control character"},
+    {11210, "Author code of more than four characters"},
+    {11211, "Author code not followed by \";\""},
+    {11212, "Unknown author code"},
+    {11213, "File kind of more than four characters"},
+    {11214, "Unknown file kind"},
+    {11215, "File kind not followed by \";\""},
+    {11216, "File name not followed by \";\""},
+    {11217, "Entry line goes on after its last field"},
+    {11218, "$DESC names an entry the stock does not hold"},
+    {11219, "$DESC line not understood"},
+    {11220, "\"%\" line after a text line or outside a description"},
+    {11221, "Text line outside a description"},
+    {11222, "Character 0x87 not followed by four hexadecimal digits"},
+    {11223, "Line longer than the read window"},
+    {11224, "\"$\" line or description of more than 16,385 characters"},
+    {11225, "File name or text of more than 1,023 characters"},
+    {11226, "Entry line ends inside its code field"},
+    {11227, "Stock record stream ends inside a record"},
     {11601, "Option name is empty"},
     {11602, "Option name too long"},
     {11603, "Illegal character in literal character expression"},
@@ -453,7 +476,8 @@ const NumberedText kNumberedTexts[kNumberedTextCount] = {
     {11629, "Missing \"=\" after %DEF header"},
     {11630, "Nested %DEF is illegal"},
     {11631, "Option: unknown default value"},
-    {11632, "Reading stopped: the program is ending"},  // our own
+    {11632, "Reading stopped: the program is ending"},               // our own
+    {11633, "Macros expand to more than the script's size allows"},  // our own
     {12301, "$Macro name too long"},
     {12303, "Memory overflow"},
     {12402, "Missing parenthesys"},

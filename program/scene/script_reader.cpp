@@ -28,8 +28,10 @@ constexpr int32_t kErrRequirement = 6015;
 // Lines one read takes from the reader, "$" lines included. Finite files end long before;
 // this ends a macro that keeps producing lines.
 constexpr int64_t kMaxScriptLines = 4000000;
-// Levels of the reader named in an error's position lines.
-constexpr int32_t kMaxPositionLevels = 64;
+// Levels of sources walked for a message's position: the engine's macro nesting bound and
+// the files open beside it; of the macro levels the innermost kNamedMacroLevels are named.
+constexpr int32_t kMaxPositionLevels = 1024 + 64;
+constexpr int32_t kNamedMacroLevels = 8;
 constexpr int32_t kNameCapacity = 1024;
 
 bool IsCommentStart(char16_t c) { return c == u';' || c == u'#' || c == u'/' || c == u'*'; }
@@ -127,7 +129,13 @@ void ScriptReader::OpenScriptFile(std::u16string_view name) {
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec) S.TotalLength += static_cast<int64_t>(size);
     const int32_t r = lv::OpenTtFile(path.c_str(), index, nullptr);
-    if (r == -1) Fail(kErrScript, u"File " + std::u16string(name) + u" not found");
+    if (r == -1) {
+        // Not there at all is "not found"; a link to nothing, a loop of links or a file that
+        // may not be read says which.
+        const std::string why = plat::whyNotReadable(path);
+        if (why.empty() || why == "is not there") Fail(kErrScript, u"File " + std::u16string(name) + u" not found");
+        Fail(kErrScript, u"File " + std::u16string(name) + u" " + plat::utf8ToUtf16(why));
+    }
     if (r < 0) Fail(kErrScript, u"#" + decimal(r));
 }
 
@@ -154,15 +162,27 @@ void ScriptReader::ResetForRead() {
 std::u16string ScriptReader::PositionText() {
     std::u16string s;
     std::u16string name(kNameCapacity, u'\0');
+    int32_t passedOver = 0;
     for (int32_t level = 0; level < kMaxPositionLevels; ++level) {
         int32_t kind = 0, line = 0, column = 0, param = 0;
         const int32_t n = lv::GetTtPosition(level, &kind, name.data(), kNameCapacity, &line, &column, &param);
         if (n < 0) break;
+        // A macro nested a thousand deep would fill the message: the innermost levels are
+        // named, and below them only the files and texts, which say where the script stands.
+        const bool file = kind == 1 || kind == 2;
+        if (!file && level >= kNamedMacroLevels) {
+            ++passedOver;
+            continue;
+        }
+        if (passedOver > 0) {
+            s += u"\r\n(" + decimal(passedOver) + u" more macro levels)";
+            passedOver = 0;
+        }
         const std::u16string shown = name.substr(0, static_cast<size_t>(std::min(n, kNameCapacity)));
         // The engine numbers files 1, texts 2, macro bodies 3, macro arguments 4.
         // Once a line has been read the reader stands at column 0 of the next one, yet what
         // failed is the line just read: name that one, as a user counts lines.
-        if ((kind == 1 || kind == 2) && column == 0 && line > 1) --line;
+        if (file && column == 0 && line > 1) --line;
         switch (kind) {
         case 1:
         case 2: s += u"\r\nfile " + shown + u" line " + decimal(line) + u" column " + decimal(column); break;

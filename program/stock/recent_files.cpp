@@ -1,12 +1,6 @@
 #include "program/stock/recent_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/regular_file.h"
@@ -31,24 +25,22 @@ void ensureCapacity(RecentList& list, int32_t count) {
     list.items.resize(static_cast<size_t>(list.capacity) + 1);
 }
 
-// Found as Windows would find it: any letter case, "\" or "/" separators. Only a regular
-// file counts, looked at without waiting: a pipe with no writer would hold the program in
-// open() for ever. When said is set, a name that is there but is no file to read is logged.
-bool canOpen(std::u16string_view name, bool say) {
+// Why the name cannot be opened to read, or nothing when it can: found as Windows would find
+// it (any letter case, "\\" or "/" separators), and only a regular file counts, looked at
+// without waiting: a pipe with no writer would hold the program in open() for ever.
+std::u16string whyNotReadable(std::u16string_view name) {
     const std::string path = openPath(name);
-    if (path.empty()) return false;
-    int fd = -1;
-    uint64_t size = 0;
-    const int err = plat::openRegularFile(path, fd, size);
-    if (err == 0) {
-        ::close(fd);
-        return true;
-    }
-    if (say && err != ENOENT && err != ENOTDIR) {
-        const std::u16string why = err == EISDIR || err == EINVAL
-                                       ? u"is not a regular file"
-                                       : u"cannot be opened: " + plat::widen(std::strerror(err));
-        WriteErrorLog(u"Recent file " + std::u16string(name) + u" " + why + u"; not added");
+    if (path.empty()) return u"is not there";
+    return plat::utf8ToUtf16(plat::whyNotReadable(path));
+}
+
+// When said is set, a name that cannot be added is logged and kept as the list's last refusal.
+bool canOpen(std::u16string_view name, bool say, RecentList& list) {
+    const std::u16string why = whyNotReadable(name);
+    if (why.empty()) return true;
+    if (say) {
+        list.lastRefusal = u"Recent file " + std::u16string(name) + u" " + why + u"; not added";
+        WriteErrorLog(list.lastRefusal);
     }
     return false;
 }
@@ -98,7 +90,8 @@ bool LoadRecentList(RecentList& list) {
 uint8_t AddRecentFile(std::u16string_view name, RecentList& list, bool sayWhyNot) {
     const std::u16string u(name);
     int32_t k = indexOf(list, u);
-    if (!canOpen(u, sayWhyNot)) {
+    list.lastRefusal.clear();
+    if (!canOpen(u, sayWhyNot, list)) {
         list.lastAddFound = 0;
         if (k == 0) return kRecentNotFound;
         list.items.erase(list.items.begin() + k);

@@ -19,6 +19,8 @@ struct RecentList {
     int32_t capacity = 0;      // highest index items holds
     std::u16string prefix;     // "Conf" or "Stock"
     uint8_t lastAddFound = 0;  // the last AddRecentFile could open its file
+    // Why the last AddRecentFile asked to say so did not add its name (the line it logged).
+    std::u16string lastRefusal;
 };
 
 inline constexpr int kScriptList = 0;
@@ -41,8 +43,8 @@ inline constexpr uint8_t kRecentAdded = 4;     // the file is at the top now
 inline constexpr uint8_t kRecentRemoved = 2;   // cannot be opened; its entry was removed
 inline constexpr uint8_t kRecentNotFound = 0;  // cannot be opened and was not listed
 
-// sayWhyNot: a name that is there but is no regular file, or cannot be opened, is logged
-// (the names the user gave; the list's own entries are dropped silently).
+// sayWhyNot: a name that is not there, is no regular file or cannot be opened is logged and
+// kept as lastRefusal (the names the user gave; the list's own entries are dropped silently).
 uint8_t AddRecentFile(std::u16string_view name, RecentList& list, bool sayWhyNot = false);
 
 // Writes entries 1..count and empties the value after the last, so the list ends there.

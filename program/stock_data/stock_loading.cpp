@@ -32,6 +32,7 @@ constexpr int32_t kBinaryAsText = 2;
 constexpr int32_t kBinaryUnusable = 4;
 constexpr int32_t kEngineNoFile = -11801;
 constexpr int32_t kEngineNotBinary = -11804;
+constexpr int32_t kEngineCannotOpen = -11201;  // the text reader could not open the file
 constexpr int32_t kLoadStopped = -1;
 constexpr int32_t kEntryPumpMask = 511;
 constexpr int32_t kDescPumpMask = 255;
@@ -251,8 +252,18 @@ void LoadStock(int32_t mode) {
         st.run.StopRequest = 1;
         return;
     }
+    if (r == kEngineCannotOpen) {
+        // Not a format error: the file is not there (a link to nothing), loops or may not be
+        // read; the system says which.
+        std::u16string why = plat::utf8ToUtf16(plat::whyNotReadable(file));
+        if (why.empty()) why = EngineReasonText(r);
+        refuseStock(u"Stock file " + ss.StockName + u" " + why + u" (error " + decimal(r) + u")");
+        return;
+    }
     if (r < 0) {
-        refuseStock(FormatText(u"FORMER", {ss.StockName, r, lineCount}));
+        std::u16string message = FormatText(u"FORMER", {ss.StockName, r, lineCount});
+        if (const std::u16string why = EngineReasonText(r); !why.empty()) message += u": " + why;
+        refuseStock(message);
         return;
     }
     ShrinkStockTables();

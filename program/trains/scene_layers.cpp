@@ -9,6 +9,7 @@
 #include "program/core/pictures/canvas_copy.h"
 #include "program/core/params/param_table.h"
 #include "program/core/pictures/picture_ref.h"
+#include "program/core/startup/terminate_signal.h"
 #include "program/core/texts/program_error.h"
 #include "program/scene/scene_records.h"
 #include "program/scene/script_reader.h"
@@ -67,6 +68,10 @@ std::vector<LayerText> PathLayer(int32_t path, std::u16string_view aliases, cons
     } scope{table, table.Base, table.Top};
     table.Base = table.Top;
     for (int32_t m = first; m <= last; ++m) {
+        // A path of a few hundred thousand lines takes seconds to walk (many more in a
+        // sanitizer build) and takes no events meanwhile: a stop is heard here, as the script
+        // reader hears it before every line.
+        if (TerminateRequested()) throw ProgramError(error_number::kReported, u"");
         const std::u16string line = scriptItem(m).Text;
         if (line.empty() || line.front() == u'$') continue;
         std::u16string text;

@@ -58,11 +58,15 @@ public:
 class ProgramStartupParts final : public StartupParts {
 public:
     void readSettings() override { ReadStartupSettings(); }
-    void addRecentFiles(int list, const std::vector<std::u16string>& names) override {
+    std::vector<std::u16string> addRecentFiles(int list, const std::vector<std::u16string>& names) override {
         RecentList& recent = recentLists()[static_cast<size_t>(list == kStockRecentList ? kStockList : kScriptList)];
         LoadRecentList(recent);
-        for (const std::u16string& name : names) AddRecentFile(name, recent, true);
+        std::vector<std::u16string> refused;
+        for (const std::u16string& name : names) {
+            if (AddRecentFile(name, recent, true) != kRecentAdded) refused.push_back(recent.lastRefusal);
+        }
         SaveRecentList(recent);
+        return refused;
     }
     void setStockName(const std::u16string& name) override { SetStockName(name); }
     void loadStock() override { LoadStock(-1); }

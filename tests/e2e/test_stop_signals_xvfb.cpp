@@ -261,21 +261,25 @@ INSTANTIATE_TEST_SUITE_P(Xvfb, StopSignal, ::testing::ValuesIn(kCases),
 
 // A stop while a large file is read: the read asks now and then whether to go on, so the
 // program ends through its own shutdown, not through the hard bound. The files are made by
-// the test: a script of 1,250,000 "$DEFINE" lines before the demo's (50 MB), and a stock of
-// a million more vehicles than the demo's (40 MB). The signal comes once the program has the
-// file open.
+// the test: a script of 1,250,000 "$DEFINE" lines before the demo's (50 MB), a stock of a
+// million more vehicles than the demo's (40 MB), and a scene of one path of 600,000 train
+// lines (17 MB), whose lines the show walks for its layers once the script is read. The signal
+// comes once the program has the file open, or, for the path, once it has read it and shows
+// the show's window.
 namespace {
 
 struct ReadCase {
     const char* name;
     const char* watched;  // the file whose reading the signal interrupts
     int signal;
+    bool afterRead = false;  // the signal comes once the file is read and closed
 };
 
 const ReadCase kReadCases[] = {
     {"ScriptOfFiftyMegabytesOfDefines", "defines.ttt", SIGTERM},
     {"ScriptOfFiftyMegabytesOfDefinesOnSigint", "defines.ttt", SIGINT},
     {"StockOfAMillionVehicles", "large.stk", SIGTERM},
+    {"WalkOfAPathOfSixHundredThousandLines", "path.ttt", SIGTERM, true},
 };
 
 // The demo's script with its stock named by its full path, or by the one given.
@@ -291,7 +295,12 @@ std::string demoScriptWithStock(const std::string& stock) {
 std::string writeLargeFiles(const QTemporaryDir& home, const ReadCase& k) {
     const std::string demoStock = YOV_DEMO_DATA "/demo.stk";
     std::string text;
-    if (std::string(k.watched) == "defines.ttt") {
+    if (std::string(k.watched) == "path.ttt") {
+        text = "$STOCK " + demoStock + "\r\n$SCENE\r\n$PATH Y=60;W=E;D=R;SEQ=F;NL\r\n";
+        text.reserve(size_t{17} << 20);
+        for (int i = 0; i < 600000; ++i) text += "M=SIMPLE;C=E40,COACH_A;V=8\r\n";
+        text += "$ENDPATH\r\n$ENDSCENE\r\n";
+    } else if (std::string(k.watched) == "defines.ttt") {
         text.reserve(size_t{52} << 20);
         for (int i = 0; i < 1250000; ++i) text += "$DEFINE X" + std::to_string(i) + "=WAGON_BOX,WAGON_BOX,COACH_A\r\n";
         text += demoScriptWithStock(demoStock);
@@ -305,7 +314,8 @@ std::string writeLargeFiles(const QTemporaryDir& home, const ReadCase& k) {
         writeText(home.filePath(k.watched), stock);
         text = demoScriptWithStock(home.filePath(k.watched).toStdString());
     }
-    const QString script = home.filePath(std::string(k.watched) == "defines.ttt" ? "defines.ttt" : "scene.ttt");
+    const std::string watched = k.watched;
+    const QString script = home.filePath(watched == "defines.ttt" || watched == "path.ttt" ? k.watched : "scene.ttt");
     writeText(script, text);
     return script.toStdString();
 }
@@ -317,6 +327,20 @@ bool hasOpen(qint64 pid, const char* name) {
         if (fd.symLinkTarget().endsWith(QLatin1String(name))) return true;
     }
     return false;
+}
+
+// How far the process has read a file of that name it has open; -1 when it has none open.
+qint64 readPosition(qint64 pid, const char* name) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!fd.symLinkTarget().endsWith(QLatin1String(name))) continue;
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd.fileName()));
+        if (!info.open(QIODevice::ReadOnly)) return -1;
+        const QByteArray text = info.readAll();
+        const qsizetype at = text.indexOf("pos:");
+        return at < 0 ? -1 : text.mid(at + 4, text.indexOf('\n', at) - at - 4).trimmed().toLongLong();
+    }
+    return -1;
 }
 
 class StopWhileReading : public ::testing::TestWithParam<ReadCase> {};
@@ -342,6 +366,26 @@ TEST_P(StopWhileReading, EndsThroughItsOwnShutdownWithStatusZero) {
     while (!hasOpen(yov.processId(), k.watched) && waited.elapsed() < kPatienceMs && yov.state() == QProcess::Running)
         yov.waitForFinished(2);
     ASSERT_TRUE(hasOpen(yov.processId(), k.watched)) << "never read: " << yov.readAllStandardError().toStdString();
+    if (k.afterRead) {
+        // Past its first half (the header's read stops at the first line) and closed.
+        const qint64 half = QFileInfo(QString::fromStdString(script)).size() / 2;
+        bool pastHalf = false;
+        while (waited.elapsed() < 4 * kPatienceMs && yov.state() == QProcess::Running) {
+            const qint64 at = readPosition(yov.processId(), k.watched);
+            if (at >= half) pastHalf = true;
+            if (pastHalf && at < 0) break;
+            yov.waitForFinished(2);
+        }
+        ASSERT_TRUE(pastHalf && !hasOpen(yov.processId(), k.watched)) << "never read to its end";
+        // The show's window comes before its first section starts, which walks the path.
+        bool shown = false;
+        while (!shown && waited.elapsed() < 4 * kPatienceMs && yov.state() == QProcess::Running) {
+            for (const xvfb_test::ShownWindow& w : xvfb_test::shownWindows(x.connection()))
+                shown |= w.width == kShowWidth;
+            if (!shown) yov.waitForFinished(2);
+        }
+        ASSERT_TRUE(shown) << "no show window: " << yov.readAllStandardError().toStdString();
+    }
 
     std::string err;
     SignalAndExpectOrdinaryEnd(yov, k.signal, k.name, err);

@@ -2,6 +2,7 @@
 // files are refused, looked at without opening and without waiting.
 #include "platform/regular_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/scratch_dir.h"
@@ -74,6 +76,49 @@ TEST(RegularFile, WhatMayBeReadAndWhatIsRefused) {
         }
     }
     ::close(sock);
+}
+
+TEST(RegularFile, WhatMayBeAppendedToAndWhatIsRefused) {
+    testutil::ScratchDir dir;
+    std::ofstream(dir.File("log.err")) << "old\n";
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.err"));
+    const struct {
+        const char* name;
+        std::string path;
+        bool truncate;
+        int error;
+        std::string after;  // the file's text after "new" was written
+    } cases[] = {
+        {"a plain file", dir.File("log.err"), false, 0, "old\nnew"},
+        {"a plain file emptied first", dir.File("log.err"), true, 0, "new"},
+        {"nothing yet", dir.File("made.err"), false, 0, "new"},
+        {"a pipe nobody reads", dir.File("pipe"), false, EINVAL, ""},
+        {"a folder", dir.Path(), false, EISDIR, ""},
+        {"a link to a device", dir.File("zero.err"), true, EINVAL, ""},
+        {"a folder that is not there", dir.File("none/made.err"), false, ENOENT, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fd = -1;
+        EXPECT_EQ(plat::openRegularFileToAppend(c.path, c.truncate, fd), c.error);
+        if (c.error != 0) {
+            EXPECT_EQ(fd, -1);
+            continue;
+        }
+        ASSERT_EQ(::write(fd, "new", 3), 3) << "opened to block as usual";
+        ::close(fd);
+        std::ifstream in(c.path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after);
+    }
+    // A pipe with a reader is refused as well, and nothing reaches its reader.
+    const int reader = ::open(dir.File("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    int fd = -1;
+    EXPECT_EQ(plat::openRegularFileToAppend(dir.File("pipe"), false, fd), EINVAL);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
 }
 
 }  // namespace

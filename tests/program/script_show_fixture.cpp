@@ -137,7 +137,8 @@ bool RunInChild(int timeoutMs, int screenWidth, int screenHeight) {
         const QString config = home.filePath("screen.json");
         QFile file(config);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(QString("{\"windowFrameMargins\": false, \"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+            file.write(QString("{\"windowFrameMargins\": false, \"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": "
+                               "0, \"width\": %1, "
                                "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
                            .arg(screenWidth)
                            .arg(screenHeight)

@@ -60,6 +60,9 @@ class Kinds(unittest.TestCase):
                 damaged_kinds.make_kind(kind, os.path.join(b, kind))
                 for name in ("case.ttt", "case.stk", "what.txt"):
                     first, second = os.path.join(a, kind, name), os.path.join(b, kind, name)
+                    if not os.path.lexists(first):  # a name given that is not there
+                        self.assertFalse(os.path.lexists(second), (kind, name))
+                        continue
                     if not stat.S_ISREG(os.lstat(first).st_mode):  # a pipe, a folder or a link, never read
                         self.assertEqual(stat.S_IFMT(os.lstat(first).st_mode), stat.S_IFMT(os.lstat(second).st_mode))
                         continue
@@ -92,6 +95,18 @@ class Kinds(unittest.TestCase):
                 self.assertIn(b'"LCMX"=dword:7fffffff', f.read())
             with open(made("registry-fifo", "registry.special"), "rb") as f:
                 self.assertEqual(f.read(), b"fifo\n")
+            with open(made("errlog-fifo", "errlog.special"), "rb") as f:
+                self.assertEqual(f.read(), b"fifo\n")
+            for kind, stored in (("settings-text", b'"junk"'), ("settings-empty-text", b'""'),
+                                 ("settings-binary", b"hex:ff,01"), ("settings-hex7", b"hex(7):34,32,00,00")):
+                with open(made(kind, "settings.reg"), "rb") as f:
+                    lines = f.read()
+                for name in damaged_kinds.SHOW_NUMBERS:
+                    self.assertIn(b'"%s"=%s' % (name.encode(), stored), lines)
+            self.assertFalse(os.path.lexists(made("recent-script-missing", "case.ttt")))
+            self.assertEqual(os.readlink(made("recent-stock-dangling", "case.stk")), "gone.stk")
+            with open(made("macro-fanout", "case.ttt"), "rb") as f:
+                self.assertEqual(len(f.read()), 759)
             for kind, name in damaged_kinds.NAMED.items():
                 with open(made(kind, "named.txt")) as f:
                     self.assertEqual(f.read().strip(), name)

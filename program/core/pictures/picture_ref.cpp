@@ -3,10 +3,13 @@
 #include "program/core/pictures/picture_ref.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "lumvatek/shared.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/text.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/binding/engine_calls.h"
@@ -14,6 +17,7 @@
 #include "program/core/binding/stock_index.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/texts/lang_texts.h"
+#include "program/core/texts/number_text.h"
 #include "program/core/texts/script_place.h"
 #include "program/core/state/program_resources.h"
 #include "program/core/state/program_state.h"
@@ -36,6 +40,20 @@ PictureRef& ref() { return *program().pictures->pictureRef; }
 std::vector<int32_t>& opened() { return program().pictures->openedEntries; }
 
 [[noreturn]] void NotFound(std::u16string_view what) { RaiseProgramError(FormatText(u"PNF", {what})); }
+
+// Why none of a picture file's places could be opened: the first place where something is
+// and why it cannot be read (a link to nothing, a loop of links, a folder or a pipe, a file
+// that may not be read), or nothing when nothing is at any of them: it is not found.
+std::u16string WhyUnreadable(const std::vector<std::u16string>& places) {
+    for (const std::u16string& place : places) {
+        const std::string spelled = plat::utf16ToUtf8(place);
+        std::string path = plat::resolvePath(spelled);
+        if (path.empty()) path = spelled;
+        const std::string why = plat::whyNotReadable(path);
+        if (!why.empty() && why != "is not there") return plat::utf8ToUtf16(path + " " + why);
+    }
+    return {};
+}
 
 // Results of a file that cannot be opened (missing, or no plain file): look elsewhere.
 bool CannotOpen(int32_t result) { return result == kErrGifOpen || result == kErrBmpOpen; }
@@ -85,17 +103,24 @@ void OpenFile(PictureRef& r, std::u16string& text, int16_t flags) {
     if (text.find(u'.', lastSep == std::u16string::npos ? 0 : lastSep + 1) == std::u16string::npos) text += u".GIF";
     const int32_t loadFlags = flags & kRefTemporaryCache;
     Looked l;
+    std::vector<std::u16string> places;
     if (IsRootedPath(text)) {
+        places.push_back(text);
         l = Look(text, 0, loadFlags);
     } else {
         l.result = kErrGifOpen;
         for (const std::u16string& folder : PictureFolders()) {
-            l = Look(InFolder(folder, text), 0, loadFlags);
-            if (l.result < 0 && !CannotOpen(l.result)) RaisePictureLoadError(l.result, InFolder(folder, text));
+            places.push_back(InFolder(folder, text));
+            l = Look(places.back(), 0, loadFlags);
+            if (l.result < 0 && !CannotOpen(l.result)) RaisePictureLoadError(l.result, places.back());
             if (l.result >= 0) break;
         }
     }
-    if (CannotOpen(l.result)) NotFound(text);
+    if (CannotOpen(l.result)) {
+        const std::u16string why = WhyUnreadable(places);
+        if (!why.empty()) RaiseProgramError(u"Picture " + text + u": " + why);
+        NotFound(text);
+    }
     if (l.result < 0) RaisePictureLoadError(l.result, text);
     r.PicRefWidth = l.width;
     r.PicRefHeight = l.height;
@@ -171,7 +196,11 @@ void OpenStockEntry(PictureRef& r, int32_t index, int16_t flags) {
     if (!cached || sheetFile) {
         const EntryPicture picture = PictureOfEntry(r, index);
         const Looked l = Look(picture.name, picture.module, flags | picture.kindFlags);
-        if (l.result == kErrGifOpen) RaiseProgramError(FormatText(u"FNF", {picture.name, l.result}));
+        if (l.result == kErrGifOpen) {
+            const std::u16string why = picture.module == 0 ? WhyUnreadable({picture.name}) : std::u16string();
+            RaiseProgramError(why.empty() ? FormatText(u"FNF", {picture.name, l.result})
+                                          : u"File " + why + u"\r\n(Error " + decimal(l.result) + u")");
+        }
         if (l.result < 0) RaisePictureLoadError(l.result, picture.name);
         StockEntry& e = Entry(index);
         e.Width = static_cast<int16_t>(l.width);

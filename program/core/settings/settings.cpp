@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/registry.h"
+#include "platform/registry_text.h"
 #include "platform/text.h"
 #include "program/core/texts/error_log.h"
 #include "program/core/texts/number_text.h"
@@ -15,10 +16,16 @@ namespace yov {
 
 namespace {
 
+// "Setting "<name>" of <key> in <file>: ", how every line about a stored value starts.
+std::u16string settingPlace(std::u16string_view name, std::u16string_view subkey) {
+    return u"Setting \"" + std::u16string(name) + u"\" of " + settingsKey(subkey) + u" in " +
+           plat::utf8ToUtf16(settingsRegistry().file().string()) + u": ";
+}
+
 // Bad input from the registry: the default is used, and the log says which value.
 int32_t fallBack(std::u16string_view name, std::u16string_view subkey, std::u16string_view text, int32_t defaultValue) {
-    WriteErrorLog(u"Setting \"" + std::u16string(name) + u"\" of " + settingsKey(subkey) + u": \"" +
-                  std::u16string(text) + u"\" does not fit, " + decimal(defaultValue) + u" used");
+    WriteErrorLog(settingPlace(name, subkey) + u"\"" + std::u16string(text) + u"\" does not fit, " +
+                  decimal(defaultValue) + u" used");
     return defaultValue;
 }
 
@@ -26,8 +33,8 @@ int32_t fallBack(std::u16string_view name, std::u16string_view subkey, std::u16s
 
 void LogSettingTaken(std::u16string_view name, int32_t stored, int32_t minimum, int32_t maximum, int32_t taken,
                      std::u16string_view subkey) {
-    WriteErrorLog(u"Setting \"" + std::u16string(name) + u"\" of " + settingsKey(subkey) + u": " + decimal(stored) +
-                  u" is outside " + decimal(minimum) + u" to " + decimal(maximum) + u", " + decimal(taken) + u" used");
+    WriteErrorLog(settingPlace(name, subkey) + decimal(stored) + u" is outside " + decimal(minimum) + u" to " +
+                  decimal(maximum) + u", " + decimal(taken) + u" used");
 }
 
 namespace {
@@ -101,7 +108,23 @@ int32_t GetRegNumber(std::u16string_view name, int32_t defaultValue, std::u16str
 
 int32_t GetRegNumberIn(std::u16string_view name, int32_t defaultValue, int32_t minimum, int32_t maximum,
                        std::u16string_view subkey) {
-    const std::u16string text = GetRegString(name, decimal(defaultValue), subkey);
+    plat::RegValue value;
+    const plat::RegStatus s =
+        settingsRegistry().queryValue(plat::utf16ToUtf8(settingsKey(subkey)), plat::utf16ToUtf8(name), value);
+    if (s != plat::RegStatus::Ok) return defaultValue;
+    std::u16string text;
+    if (const auto dword = value.number(); dword && value.type == plat::kRegDword) {
+        text = decimal(static_cast<int32_t>(*dword));
+    } else if (value.type == plat::kRegSz && plat::parseLeadingNumber(plat::utf8ToUtf16(value.text())).found) {
+        text = plat::utf8ToUtf16(value.text());
+    } else {
+        // A text with no number in it (an empty one too), binary data, a list of texts: read
+        // as 0 it changed the show without a word; the default is taken, and the log shows
+        // what is stored as the settings file writes it.
+        WriteErrorLog(settingPlace(name, subkey) + plat::utf8ToUtf16(plat::formatRegData(value)) + u" is no number, " +
+                      decimal(defaultValue) + u" used");
+        return defaultValue;
+    }
     const std::optional<int32_t> n = numberOf(text);
     if (!n || *n < minimum || *n > maximum) return fallBack(name, subkey, text, defaultValue);
     return *n;

@@ -31,8 +31,10 @@ void SaveRegNumber(std::u16string_view name, int32_t number, std::u16string_view
 std::u16string GetRegString(std::u16string_view name, std::u16string_view defaultText = {},
                             std::u16string_view subkey = {});
 
-// The stored number rounded half to even; a text that is not a number gives 0. A number
-// beyond 32 bits gives the default and a line in the error log.
+// The stored number rounded half to even (a text read as Val reads it, from its leading
+// number). A value that holds no number (a text without digits, an empty text, binary data,
+// any other type) and a number beyond 32 bits give the default and a line in the error log
+// naming the setting, the settings file and what is stored.
 int32_t GetRegNumber(std::u16string_view name, int32_t defaultValue, std::u16string_view subkey = {});
 // The same for a field of a narrower range (a byte, a 16-bit value): a number outside
 // minimum..maximum gives the default and a line in the error log.

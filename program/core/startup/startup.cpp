@@ -72,8 +72,9 @@ void RegisterComponents() {
 
 // "/addcnf " and "/addstk ": every name that follows goes to the top of its list, as written
 // (the switch is read without regard to case, the names are not: on Linux the case of a file
-// name is part of it).
-void AddFilesToList(std::u16string_view commandLine, int list) {
+// name is part of it). A name that is no file to read is said on standard error, where the
+// one who typed it sees it; false when one was.
+bool AddFilesToList(std::u16string_view commandLine, int list) {
     std::vector<std::u16string> names;
     std::u16string rest = plat::trim(plat::mid(commandLine, 9));
     for (;;) {
@@ -90,7 +91,9 @@ void AddFilesToList(std::u16string_view commandLine, int list) {
         if (name.empty()) break;
         names.push_back(std::move(name));
     }
-    startupParts().addRecentFiles(list, names);
+    const std::vector<std::u16string> refused = startupParts().addRecentFiles(list, names);
+    for (const std::u16string& why : refused) std::fprintf(stderr, "yov: %s\n", plat::utf16ToUtf8(why).c_str());
+    return refused.empty();
 }
 
 void setLayoutMetrics() {
@@ -344,9 +347,10 @@ MainResult Main(std::u16string_view commandLine) {
         }
         RegisterComponents();
         if (startsWith(lowered, u"/addcnf ") || startsWith(lowered, u"/addstk ")) {
-            AddFilesToList(commandLine, startsWith(lowered, u"/addcnf ") ? kScriptRecentList : kStockRecentList);
+            const bool added =
+                AddFilesToList(commandLine, startsWith(lowered, u"/addcnf ") ? kScriptRecentList : kStockRecentList);
             ReleaseInstance();
-            return {false, 0};
+            return {false, added ? 0 : 1};
         }
         setLayoutMetrics();
         st.Shared.Limits.Flags = kStartLimitFlags;

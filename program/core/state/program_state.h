@@ -175,6 +175,7 @@ struct TextsAndLog {
     uint8_t LogStarted = 0;             // this run's first log line has been written
     int64_t LogShowBytes = 0;           // what the running show wrote to the log (BeginShowLog)
     uint8_t LogShowFull = 0;            // the show wrote its share: further lines are left out
+    uint8_t LogRefusedSaid = 0;         // the log could not be written, and standard error said so
 };
 
 // The last path split by SplitFilePath (the file dialog's "last file").

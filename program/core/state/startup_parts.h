@@ -20,8 +20,11 @@ public:
     virtual ~StartupParts() = default;
     // Reads the numeric settings of the show that start-up takes once.
     virtual void readSettings() {}
-    // Adds each name in turn at the top of a recent list (0 scene scripts, 1 stock files).
-    virtual void addRecentFiles(int /*list*/, const std::vector<std::u16string>& /*names*/) {}
+    // Adds each name in turn at the top of a recent list (0 scene scripts, 1 stock files);
+    // says why of each name that is no file to read and was not added.
+    virtual std::vector<std::u16string> addRecentFiles(int /*list*/, const std::vector<std::u16string>& /*names*/) {
+        return {};
+    }
     // The stock file to load (SetStockName), and its loading (LoadStock).
     virtual void setStockName(const std::u16string& /*name*/) {}
     virtual void loadStock() {}

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/file_replace.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "program/core/state/program_state.h"
 #include "program/core/state/window_parts.h"
 
@@ -20,6 +23,17 @@ namespace yov {
 namespace {
 
 bool writeAll(int fd, const std::string& bytes) { return plat::writeAll(fd, bytes.data(), bytes.size()); }
+
+// A log that cannot be written is said once on standard error, the one place left, and the
+// program goes on without it.
+void sayLogRefused(const std::string& file, int err) {
+    ProgramState& st = programState();
+    if (st.log.LogRefusedSaid != 0) return;
+    st.log.LogRefusedSaid = 1;
+    const std::string why = err == EINVAL ? "it is not a regular file" : std::strerror(err);
+    std::fprintf(stderr, "yov: the error log %s cannot be written (%s); its messages are left out\n", file.c_str(),
+                 why.c_str());
+}
 
 }  // namespace
 
@@ -54,12 +68,12 @@ void WriteErrorLog(std::u16string_view line) noexcept {
         }
         const std::string file = plat::utf16ToUtf8(errorLogFile());
         std::string bytes;
-        int mode = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+        bool truncate = false;
         if (st.log.LogStarted == 0) {
             const std::string stamp = plat::formatLogStamp(st.road.StartTime);
             struct stat info {};
-            if (::stat(file.c_str(), &info) == 0 && info.st_size > kErrorLogLimit) {
-                mode = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+            if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kErrorLogLimit) {
+                truncate = true;
                 bytes = "Error file truncated at " + stamp + "\r\n";
             } else {
                 bytes = "Rolvane started at " + stamp + "\r\n";
@@ -68,11 +82,15 @@ void WriteErrorLog(std::u16string_view line) noexcept {
         bytes += plat::utf16ToUtf8(text);
         bytes += "\r\n";
         if (inShow) st.log.LogShowBytes += static_cast<int64_t>(bytes.size());
-        const int fd = ::open(file.c_str(), mode, 0644);
-        if (fd >= 0) {
-            writeAll(fd, bytes);
+        // Opened as the readers open what they read: without waiting, a regular file only. A
+        // pipe nobody reads held the main thread in open() for ever at the first message.
+        int fd = -1;
+        int err = plat::openRegularFileToAppend(file, truncate, fd);
+        if (err == 0) {
+            if (!writeAll(fd, bytes)) err = errno != 0 ? errno : EIO;
             ::close(fd);
         }
+        if (err != 0) sayLogRefused(file, err);
         st.log.LogStarted = 1;
         if (st.run.RunMode == 14) windowParts().appendToLogView(text);
     } catch (...) {

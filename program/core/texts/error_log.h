@@ -17,8 +17,9 @@ inline constexpr long long kErrorLogLimit = 0x100000;
 // fill the disk. The line that says so is the last the show writes.
 inline constexpr long long kShowLogLimit = 0x40000;
 
-// Appends the line. Never throws and never reports: a log that cannot be written is
-// passed over. While the error-log view is open (RunMode 14) the line goes there too.
+// Appends the line. Never throws and never waits: a log that cannot be written (a pipe, a
+// folder, a full disk) is said once on standard error and passed over from then on. While
+// the error-log view is open (RunMode 14) the line goes there too.
 // While a show runs (RunFlags set) it writes at most kShowLogLimit bytes.
 void WriteErrorLog(std::u16string_view line) noexcept;
 

@@ -193,6 +193,14 @@ std::u16string EngineErrorText(int32_t result, std::u16string_view item, int32_t
     return GetErrorNumberText(number, item, line);
 }
 
+std::u16string EngineReasonText(int32_t result) {
+    const int32_t number = result < 0 && result != INT32_MIN ? -result : result;
+    const std::u16string text = GetText(u"E" + decimal(number), engine_calls::numberedText(number), kTextStemOnly);
+    // The engine's stand-in for a number it has no text for.
+    if (text.empty() || (text.rfind(u"Error ", 0) == 0 && plat::trim(text.substr(6)) == decimal(number))) return {};
+    return text;
+}
+
 std::u16string PickLangText(const LvString (&texts)[kLanguageSlots], std::u16string_view fallback1,
                             std::u16string_view fallback2) {
     std::u16string_view t = texts[currentLanguage()];

@@ -65,6 +65,9 @@ std::u16string GetErrorNumberText(int32_t number, std::u16string_view item = {},
 // The same for the failed result of an engine call: the engine returns its codes negative,
 // their texts are numbered by the code's magnitude.
 std::u16string EngineErrorText(int32_t result, std::u16string_view item = {}, int32_t line = 0);
+// What a failed engine result means, in the current language: its numbered text, or nothing
+// when there is none for it.
+std::u16string EngineReasonText(int32_t result);
 
 // The text of the current language from a per-language set (index = language), with the
 // backslash escapes expanded; "\" or an empty text means the general text (index 0).

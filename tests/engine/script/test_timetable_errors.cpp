@@ -111,14 +111,53 @@ TEST_F(TimetableErrorState, SelfCallingMacroAtItsEndIsBounded) {
     EXPECT_EQ(ReadAll().code, -11613);
 }
 
-TEST_F(TimetableErrorState, DeepMacrosOfManyReferencesEndAtTheNestingBound) {
+TEST_F(TimetableErrorState, DeepMacrosOfManyReferencesEndAtTheWorkBound) {
     // Each level looks up a thousand names; a name is found without walking the levels
-    // below it, so the line ends at the bound quickly, with the bound's own error.
+    // below it, and the work the levels add up to is bounded by the script's size, so the
+    // line ends long before the nesting bound would end it.
     std::string body;
     for (int i = 0; i < 1000; ++i) body += "%E;";
     LvText text(U("%DEF(E=)\n%*DEF(M=" + body + "%M;)\n%M;\n"));
     ASSERT_EQ(OpenTtFile("err", 0, text.get()), 0);
-    EXPECT_EQ(ReadAll().code, -11613);
+    EXPECT_EQ(ReadAll().code, lvk::tt::kErrMacroWork);
+}
+
+// A macro whose body holds hundreds of references to an empty macro, defines more macros
+// each time it is used (one of them naming itself) and uses itself: every level adds
+// definitions, and each reference was looked up along all of them. The script is a few
+// hundred bytes; the reader refuses it by its size, naming the line that used the macro.
+TEST_F(TimetableErrorState, AFanOutOfDefinitionsIsRefusedByTheScriptsSize) {
+    std::string refs;
+    for (int i = 0; i < 200; ++i) refs += "%E;";
+    const std::string script = "%DEF(E=)\n%*DEF(M=" + refs + "%*DEF(A=%Ax)" + refs + "\n{1?%A}\n%*DEF(B=;" + refs +
+                               "%B;)" + refs + "\n%M;)\n%M;\nafter\n";
+    LvText text(U(script));
+    ASSERT_EQ(OpenTtFile("fanout", 0, text.get()), 0);
+    LvText buffer = LvText::Buffer(64);
+    int32_t value = -1, line = -1;
+    int32_t result = 0;
+    while ((result = GetTtLine(buffer.get(), &value, &line)) >= 0) {}
+    EXPECT_EQ(result, lvk::tt::kErrMacroWork) << "ended by the work, long before the nesting bound";
+    EXPECT_EQ(line, 6) << "the line whose macro use ran away";
+    // The macros still open are given up: reading goes on with the script's own text.
+    ReadResult rest = ReadAll(64, 10);
+    EXPECT_EQ(rest.code, -1);
+    EXPECT_EQ(rest.lines, (std::vector<std::string>{"", "after"})) << "the rest of its line, then the next";
+}
+
+TEST_F(TimetableErrorState, AMacroUsedAtALinesStartThatNeverEndsNamesItsLine) {
+    // The whole runaway happens before the line's first character: the line is still named.
+    LvText text(u"ok\n\n%*DEF(A=%A;x)\n%A\n");
+    ASSERT_EQ(OpenTtFile("err", 7, text.get()), 0);
+    LvText buffer = LvText::Buffer(64);
+    int32_t value = -1, line = -1, result = 0;
+    do {
+        value = line = -1;
+        result = GetTtLine(buffer.get(), &value, &line);
+    } while (result >= 0);
+    EXPECT_EQ(result, -11613);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(line, 4);
 }
 
 TEST_F(TimetableErrorState, ExponentialMacroTextIsBounded) {

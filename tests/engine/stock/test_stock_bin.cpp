@@ -296,6 +296,34 @@ TEST_F(StockBin, SmallFilesCannotClaimGigabytes) {
     }
 }
 
+// The longest entry name is the text reader's, 1,023 characters: a longer one is refused with
+// the file, the entry and the name's length, where it made an entry no look-up could find.
+TEST_F(StockBin, EntryNamesAreAsLongAsTheTextReaderTakes) {
+    engine_test::EngineMessages messages;
+    for (const int length : {1023, 1024, 4000}) {
+        SCOPED_TRACE(length);
+        messages.clear();
+        Body b = Head();
+        b.N(0).N(2).T("A").Raw({'A', 'B', 0}).N(0x7FFF).T("x").T("").N(0).N(0);
+        b.T(std::string(static_cast<size_t>(length), 'L')).Raw({'A', 'B', 0}).N(0x7FFF).T("x").T("").N(0).N(0);
+        b.N(0).N(0).N(0);
+        const std::string path = WriteFile("names.stb", Plain(b.bytes));
+        if (length == 1023) {
+            ASSERT_EQ(LoadBin(path), 0);
+            EXPECT_EQ(a_.Stock[2].Name.size(), 1023u);
+            EXPECT_TRUE(messages.lines().empty());
+            continue;
+        }
+        EXPECT_EQ(LoadBin(path), kErrBinNameLong);
+        ExpectNothingCounted(shared_);
+        ASSERT_EQ(messages.lines().size(), 1u);
+        EXPECT_EQ(messages.lines()[0], path +
+                                           ": entries, record 2: an entry name longer than 1,023 characters, which "
+                                           "no reader takes (" +
+                                           std::to_string(length) + ") (-11828)");
+    }
+}
+
 // What a load read before it was refused is given back, and values that name nothing are
 // kept but said, once per kind.
 TEST_F(StockBin, RefusedLoadsGiveBackTheirTables) {

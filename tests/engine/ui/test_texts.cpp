@@ -54,8 +54,9 @@ TEST(NumberedMessages, AreAscendingAndInTheEngineRanges) {
         EXPECT_GT(e.number, previous);
         previous = e.number;
         const int32_t family = e.number / 100;
-        // 100: the pictures' size bound, which the program names when a picture is refused.
-        EXPECT_TRUE(family == 100 || family == 116 || family == 123 || family == 124) << e.number;
+        // 100: the pictures' size bound, which the program names when a picture is refused;
+        // 112: the stock text reader's refusals, which its "Format error" names.
+        EXPECT_TRUE(family == 100 || family == 112 || family == 116 || family == 123 || family == 124) << e.number;
         EXPECT_NE(e.text[0], 0);
     }
 }

@@ -1,9 +1,14 @@
 // The settings table over every numeric setting: read with its default when absent, a stored
 // number outside what the setting takes read by its rule (masked, clamped into its field or
 // the range the dialog stores, or turned into a fallback) with a line in the error log, a
-// text that is no number read as 0 (and that 0 as any other number), and the memory value
+// value that holds no number (a text, an empty text, binary data, a list of texts) read as its
+// default with a line naming it, the settings file and what is stored, and the memory value
 // written back in the stored encoding. The dialog's own limits on what it stores close the file.
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/registry.h"
 
 #include "program/core/settings/settings.h"
 #include "program/core/state/program_state.h"
@@ -23,7 +28,6 @@ struct TableCase {
     double outsideReads;      // ...and what it reads as
     double memory;            // a memory value...
     const char16_t* written;  // ...and how it is stored
-    double noNumber = 0;      // a text that is no number reads as 0, and 0 as this
 };
 
 const TableCase kCases[] = {
@@ -36,20 +40,20 @@ const TableCase kCases[] = {
     {u"NStpMovF", 1, u"5", 1, 0, u"0"},
     {u"NStpKeyW", 0, u"5", 1, 1, u"1"},
     {u"NStpKeyF", 0, u"4", 0, 1, u"1"},
-    {u"SpeedW", 0.025, u"250", 0.1, 0.04, u"40", 0.001},
-    {u"SpeedF", 0.025, u"-3", 0.001, 0.1, u"100", 0.001},
+    {u"SpeedW", 0.025, u"250", 0.1, 0.04, u"40"},
+    {u"SpeedF", 0.025, u"-3", 0.001, 0.1, u"100"},
     {u"LimLenBW", 0, u"3", 1, 1, u"1"},
     {u"LimLenBF", 0, u"2", 0, 1, u"1"},
-    {u"LimLenVW", 4000, u"12.5", 100, 2500, u"2500", 100},
-    {u"LimLenVF", 4000, u"99999999999", 4000, 100, u"100", 100},
+    {u"LimLenVW", 4000, u"12.5", 100, 2500, u"2500"},
+    {u"LimLenVF", 4000, u"99999999999", 4000, 100, u"100"},
     {u"LimLinBW", 0, u"2", 0, 1, u"1"},
     {u"LimLinBF", 0, u"7", 1, 0, u"0"},
     {u"LimLinVW", 3, u"-4", -4, 12, u"12"},
     {u"LimLinVF", 3, u"2.5", 2, 5, u"5"},
     {u"LimProcBW", 0, u"3", 1, 1, u"1"},
     {u"LimProcBF", 0, u"6", 0, 1, u"1"},
-    {u"LimProcVW", 7, u"3000", 30, 0.7, u"7", 0.1},
-    {u"LimProcVF", 7, u"-1", 0.1, 30, u"300", 0.1},
+    {u"LimProcVW", 7, u"3000", 30, 0.7, u"7"},
+    {u"LimProcVF", 7, u"-1", 0.1, 30, u"300"},
     {u"SkipErrW", 1, u"3", 1, 0, u"0"},
     {u"SkipErrF", 1, u"2", 0, 0, u"0"},
     {u"DrawAlgW", 1, u"4", 0, 0, u"0"},
@@ -69,6 +73,10 @@ const TableCase kCases[] = {
 
 class SettingsTable : public core_test::CoreTest, public ::testing::WithParamInterface<TableCase> {
 protected:
+    std::string lastLogLine() const {
+        const std::vector<std::string> lines = logLines();
+        return lines.empty() ? std::string() : lines.back();
+    }
     // Reads the settings as their reader does and gives the case's memory value.
     double read() {
         int mode = 0;
@@ -102,8 +110,20 @@ TEST_P(SettingsTable, ReadsAndWritesInItsEncoding) {
         EXPECT_NE(lines.back().find("\"" + utf8(c.valueName) + "\""), std::string::npos) << lines.back();
         EXPECT_NE(lines.back().find(utf8(c.outside).substr(0, 2)), std::string::npos) << lines.back();
     }
-    yov::SaveRegString(c.valueName, u"fast");
-    EXPECT_FLOAT_EQ(static_cast<float>(read()), static_cast<float>(c.noNumber)) << "a text that is no number";
+    const std::string place =
+        "Setting \"" + utf8(c.valueName) + "\" of Software\\Vantrel\\Yov in " + folder() + "/config/registry.reg: ";
+    for (const auto& [value, shown] : std::vector<std::pair<plat::RegValue, std::string>>{
+             {plat::RegValue::string("fast"), "\"fast\""},
+             {plat::RegValue::string(""), "\"\""},
+             {plat::RegValue::binary(std::vector<uint8_t>{0xff, 0x00}), "hex:ff,00"},
+             {plat::RegValue{7, {'5', 0, 0}}, "hex(7):35,00,00"},
+         }) {
+        ASSERT_EQ(plat::Registry::current().setValue("Software\\Vantrel\\Yov", utf8(c.valueName), value),
+                  plat::RegStatus::Ok);
+        EXPECT_FLOAT_EQ(static_cast<float>(read()), static_cast<float>(c.absent)) << shown << ": its default";
+        EXPECT_EQ(lastLogLine(), place + shown + " is no number, " +
+                                     std::to_string(static_cast<int>(yov::DefaultOf(*spec))) + " used");
+    }
 
     spec->put(mode, c.memory);
     yov::SaveSetting(*spec, mode);

@@ -2,9 +2,12 @@
 // fixture with every block kind, includes and options, and the reader's failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -332,6 +335,15 @@ TEST_F(ScriptReader, FailuresNameTheirKeyAndPlace) {
         {"include the process's memory", {"C=X", "$INCLUDE /proc/self/mem"}, "/proc/self/mem is not a regular file", 2},
         {"include a pipe", {"C=X", "$INCLUDE pipe"}, "pipe is not a regular file", 2},
         {"include a folder", {"C=X", "$INCLUDE /tmp"}, "File /tmp is not a regular file", 2},
+        // There but unreadable: not "not found", but why.
+        {"include a link to nothing",
+         {"C=X", "$INCLUDE dangling.ttt"},
+         "dangling.ttt is a link to gone.ttt, which is not there",
+         2},
+        {"include a loop of links",
+         {"C=X", "$INCLUDE loop.ttt"},
+         "loop.ttt cannot be opened: " + std::string(std::strerror(ELOOP)),
+         2},
         {"number beyond the show's range", {"C=X", "$AB 99999999"}, "Number out of range", 2},
         {"plain number beyond the show's range", {"C=X", "$VH 1e10"}, "Number out of range", 2},
         {"UYD", {"$SECTION YDIR=SIDEWAYS", "C=X"}, "Unknown drawing direction SIDEWAYS in ", 0},
@@ -342,6 +354,8 @@ TEST_F(ScriptReader, FailuresNameTheirKeyAndPlace) {
     };
     // A pipe nobody writes to: opening it to read would wait for ever.
     ASSERT_EQ(::mkfifo((folder() + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("gone.ttt", (folder() + "/dangling.ttt").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.ttt", (folder() + "/loop.ttt").c_str()), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = write("e.ttt", c.lines);
@@ -386,6 +400,22 @@ TEST_F(ScriptReader, AnErrorInAnIncludedFileNamesEveryLevelInnermostFirst) {
     ASSERT_NE(inner, std::string::npos) << text;
     ASSERT_NE(outer, std::string::npos) << text;
     EXPECT_LT(inner, outer);
+}
+
+TEST_F(ScriptReader, AMacroFanOutIsRefusedAtItsFileAndLine) {
+    // A macro of references to an empty macro that defines more macros each time it is used
+    // and uses itself: refused by the script's size, at the line that used it, and the
+    // position names the few innermost of its levels and then the file, not a page of them.
+    std::string refs;
+    for (int i = 0; i < 200; ++i) refs += "%E;";
+    const std::string path = write("fan.ttt", {"%DEF(E=)", "%*DEF(M=" + refs + "%*DEF(A=%Ax)" + refs, "{1?%A}",
+                                               "%*DEF(B=;" + refs + "%B;)" + refs, "%M;)", "%M;", "C=X"});
+    EXPECT_FALSE(read(path));
+    const std::string text = reported();
+    EXPECT_EQ(text.rfind("Error 11633: ", 0), 0u) << text;
+    EXPECT_NE(text.find(" in " + path + " line 6: "), std::string::npos) << text;
+    EXPECT_NE(text.find(" more macro levels)\r\nfile " + path + " line 6 column "), std::string::npos) << text;
+    EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 12) << text;
 }
 
 TEST_F(ScriptReader, ReaderOptionsSeeTheScriptsOwnSettings) {

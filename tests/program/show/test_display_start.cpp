@@ -12,6 +12,7 @@
 
 #include "core_fixture.h"
 #include "platform/priority.h"
+#include "platform/registry.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/startup/engine_events.h"
 #include "program/core/settings/settings.h"
@@ -298,6 +299,30 @@ TEST_F(DisplayStartTest, SettingsBeyondAnyScreenTakeTheirDefaultsAndAreSaid) {
     EXPECT_NE(log.find("Setting \"LCMX\""), std::string::npos) << log;
     EXPECT_NE(log.find("2147483647"), std::string::npos) << log;
     EXPECT_NE(log.find("Setting \"DDX\""), std::string::npos) << log;
+    yov::StopDisplay();
+}
+
+// A canvas width or display mode stored as something else than a number was read as 0: the
+// canvas of 0 pixels, a mode of no width. Each takes its default and is said with what it holds.
+TEST_F(DisplayStartTest, SettingsThatHoldNoNumberTakeTheirDefaultsAndAreSaid) {
+    plat::Registry& reg = plat::Registry::current();
+    ASSERT_EQ(reg.setValue("Software\\Vantrel\\Yov", "LCMX", plat::RegValue::binary(std::vector<uint8_t>{0x60, 9})),
+              plat::RegStatus::Ok);
+    yov::SaveRegString(u"DDX", u"wide");
+    yov::SaveRegString(u"DDY", u"");
+    ASSERT_EQ(reg.setValue("Software\\Vantrel\\Yov", "DDF", plat::RegValue{7, {'6', '0', 0, 0}}), plat::RegStatus::Ok);
+    yov::SaveRegNumber(u"DDA", 0);
+    start(1, 1, 0);
+    EXPECT_EQ(yov::canvasSlot(0).width, 2400);
+    EXPECT_EQ(yov::displayState().ModeRequest.Width, 1024);
+    EXPECT_EQ(yov::displayState().ModeRequest.Height, 768);
+    EXPECT_EQ(yov::displayState().ModeRequest.Refresh, 0);
+    const std::string log = errorLog();
+    for (const char* said : {"\"LCMX\" of Software\\Vantrel\\Yov in ", ": hex:60,09 is no number, 2400 used", "\"DDX\"",
+                             "\"wide\" is no number, 1024 used", "\"DDY\"", "\"\" is no number, 768 used", "\"DDF\"",
+                             "hex(7):36,30,00,00 is no number, 0 used"}) {
+        EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+    }
     yov::StopDisplay();
 }
 

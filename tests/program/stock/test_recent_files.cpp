@@ -100,8 +100,8 @@ TEST_F(RecentFiles, AFileThatCannotBeOpenedIsRemovedAndTheEndIsMarked) {
     EXPECT_EQ(list_.count, 2);
 }
 
-// A name the user gives that is there but is no regular file is not added, without waiting
-// on it, and the log says which; names the list holds go silently.
+// A name the user gives that is not there or is no regular file is not added, without
+// waiting on it, and the log says which and why; names the list holds go silently.
 TEST_F(RecentFiles, NamesThatAreNoFilesAreSaidAndNotAdded) {
     const std::string pipe = folder() + "/pipe.ttt", loop = folder() + "/loop.ttt", zero = folder() + "/zero.ttt";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -116,8 +116,10 @@ TEST_F(RecentFiles, NamesThatAreNoFilesAreSaidAndNotAdded) {
     EXPECT_EQ(list_.count, 0);
     const size_t said = logLines().size();
     EXPECT_EQ(yov::AddRecentFile(u16(pipe), list_), yov::kRecentNotFound);
+    EXPECT_EQ(logLines().size(), said) << "the list's own entries go silently";
     EXPECT_EQ(yov::AddRecentFile(u16(folder() + "/missing.ttt"), list_, true), yov::kRecentNotFound);
-    EXPECT_EQ(logLines().size(), said);
+    EXPECT_EQ(logLines().back(), "Recent file " + folder() + "/missing.ttt is not there; not added");
+    EXPECT_EQ(utf8(list_.lastRefusal), logLines().back());
 }
 
 TEST_F(RecentFiles, TheEleventhEntryGrowsTheCapacityByTen) {

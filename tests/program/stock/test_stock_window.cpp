@@ -4,6 +4,13 @@
 // update that ends a command.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/registry.h"
+
 #include "program/core/settings/settings.h"
 #include "program/core/state/upper_calls.h"
 #include "program/core/texts/program_error.h"
@@ -101,6 +108,62 @@ TEST_F(StockWindowSlots, APositionIsStoredPerSlotAndClampedOnReopening) {
     EXPECT_EQ(Open().window->VscrValue(), 1) << "a stored 0 becomes 1";
 }
 
+// An option stored as something else than a number was read as 0 without a word (the info
+// column 0 pixels wide, the status bar gone): each takes its default and is said with its
+// name and what it holds.
+TEST_F(StockWindowSlots, OptionsThatHoldNoNumberTakeTheirDefaultsAndAreSaid) {
+    MakeStock(5);
+    using O = yov::StockOptions;
+    struct Option {
+        const char* name;
+        int32_t O::*wide;
+        uint8_t O::*byte;
+        int32_t expected;
+    };
+    const Option options[] = {
+        {"StkPicX", &O::InfoColumnWidth, nullptr, 100},
+        {"ShowAuth", nullptr, &O::AuthorNames, 0},
+        {"AuthSort", nullptr, &O::AuthorOrder, 0},
+        {"AuthCut", nullptr, &O::AuthorGroups, 0},
+        {"StBar", nullptr, &O::StatusBarLayout, 4},
+        {"ShowFile", nullptr, &O::ShowFile, 0},
+        {"ShowWidth", nullptr, &O::ShowWidth, 1},
+        {"ShowHeight", nullptr, &O::ShowHeight, 0},
+        {"ShowPalNum", nullptr, &O::ShowPaletteSize, 0},
+        {"ShowPicSize", nullptr, &O::ShowPictureSize, 0},
+        {"ShowDescX", nullptr, &O::ShowDescriptionMark, 1},
+        {"ShowWay", nullptr, &O::ShowWay, 1},
+        {"ShowType", nullptr, &O::ShowType, 1},
+        {"StockTip", nullptr, &O::DescriptionTip, 0},
+        {"StockDir", nullptr, &O::FaceRight, 0},
+        {"WheelMode", nullptr, &O::WheelMode, 1},
+        {"ReplOwn", nullptr, &O::ReplOwn, 1},
+    };
+    const std::pair<plat::RegValue, std::string> stored[] = {
+        {plat::RegValue::string("many"), "\"many\""},
+        {plat::RegValue::string(""), "\"\""},
+        {plat::RegValue::binary(std::vector<uint8_t>{0xff}), "hex:ff"},
+        {plat::RegValue{7, {'2', 0, 0}}, "hex(7):32,00,00"},
+    };
+    for (size_t i = 0; i < std::size(options); ++i) {
+        ASSERT_EQ(plat::Registry::current().setValue("Software\\Vantrel\\Yov", options[i].name, stored[i % 4].first),
+                  plat::RegStatus::Ok);
+    }
+    Open();
+    const O& o = yov::stockWindows().Options;
+    const std::string log = readFile(logPath());
+    for (size_t i = 0; i < std::size(options); ++i) {
+        const Option& c = options[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.wide != nullptr ? o.*c.wide : o.*c.byte, c.expected);
+        EXPECT_NE(log.find("Setting \"" + std::string(c.name) + "\" of Software\\Vantrel\\Yov in " + folder() +
+                           "/config/registry.reg: " + stored[i % 4].second + " is no number, " +
+                           std::to_string(c.expected) + " used"),
+                  std::string::npos)
+            << log;
+    }
+}
+
 TEST_F(StockWindowSlots, TheFirstWindowReadsTheOptionsAndSetsTheMarks) {
     MakeStock(5);
     yov::SaveRegNumber(u"StBar", 2);
@@ -173,7 +236,7 @@ TEST_F(StockWindowSlots, OptionsOutsideTheirRangeTakeTheDefault) {
     Open();
     EXPECT_EQ(yov::stockWindows().Options.StatusBarLayout, 4);
     EXPECT_EQ(yov::stockWindows().Options.ShowFile, 0);
-    EXPECT_EQ(yov::stockWindows().Options.WheelMode, 0) << "a text that is no number reads as 0";
+    EXPECT_EQ(yov::stockWindows().Options.WheelMode, 1) << "a text that is no number takes the default";
 }
 
 TEST_F(StockWindowSlots, SelectionsOfTwoWindowsAreIndependent) {

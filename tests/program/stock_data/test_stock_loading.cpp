@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program/core/binding/engine_binding.h"
@@ -228,14 +232,21 @@ TEST_F(StockLoading, DamagedFilesAreRefusedAndLeaveEmptyTables) {
         s << in.rdbuf();
         saved = s.str();
     }
+    const std::string longName(200, 'N');
     const Refusal cases[] = {
-        {"EntryWithoutLineEnd", "cut.stk", "$IMGY 60\r\nBR01;;G;;a.gif", "Format error in %s: error -11217 in line 2"},
-        {"UnknownFileKind", "kind.stk", "BR01;;Q;;a.gif\r\n", "Format error in %s: error -11214 in line 1"},
-        {"UnregisteredAuthor", "auth.stk", "BR01;*ZZ;G;;a.gif\r\n", "Format error in %s: error -11212 in line 1"},
+        {"EntryWithoutLineEnd", "cut.stk", "$IMGY 60\r\nBR01;;G;;a.gif",
+         "Format error in %s: error -11217 in line 2: Entry line goes on after its last field"},
+        {"UnknownFileKind", "kind.stk", "BR01;;Q;;a.gif\r\n",
+         "Format error in %s: error -11214 in line 1: Unknown file kind"},
+        {"UnregisteredAuthor", "auth.stk", "BR01;*ZZ;G;;a.gif\r\n",
+         "Format error in %s: error -11212 in line 1: Unknown author code"},
         {"HeaderNamingNoEntry", "desc.stk", "$ENDSTOCK\r\n$DESC NOSUCH\r\n",
-         "Format error in %s: error -11218 in line 2"},
+         "Format error in %s: error -11218 in line 2: $DESC names an entry the stock does not hold"},
+        // An entry may have a name of up to 1,023 characters, a "$DESC" line looks up 128.
+        {"HeaderNamingALongName", "longdesc.stk", longName + ";;G;;a.gif\r\n$ENDSTOCK\r\n$DESC " + longName + "\r\n",
+         "Format error in %s: error -12425 in line 3: Name too long"},
         {"KeyLineTooLong", "long.stk", "$TXT K=A;N=" + std::string(20000, 'x') + "\r\n",
-         "Format error in %s: error -11224 in line 1"},
+         "Format error in %s: error -11224 in line 1: \"$\" line or description of more than 16,385 characters"},
         {"ZlibBodyOfJunk", "junk.stb", "StkZ04" + std::string(64, '\x5a') + "StkZ04", "Stock list %s cannot be used"},
         {"TruncatedBinary", "cut.stb", saved.substr(0, saved.size() / 2), "Stock list %s cannot be used"},
         {"DamagedBinaryVersion", "version.stb", saved.substr(0, 5) + "9" + saved.substr(6),
@@ -267,9 +278,47 @@ TEST_F(StockLoading, MissingFiles) {
     Load(folder() + "/none.stb");
     EXPECT_TRUE(boxes_.empty()) << "no binary stock: nothing to read";
     EXPECT_EQ(Shared().StockCount, 0);
-    Load(folder() + "/none.stk");
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_NE(utf8(boxes_[0].text).find("error -11201"), std::string::npos) << utf8(boxes_[0].text);
+    // A stock text that cannot be opened is no format error at "line 0": the box says why.
+    std::filesystem::create_symlink("gone.stk", folder() + "/dangling.stk");
+    std::filesystem::create_symlink("loop.stk", folder() + "/loop.stk");
+    const std::pair<const char*, std::string> cases[] = {
+        {"none.stk", "is not there"},
+        {"dangling.stk", "is a link to gone.stk, which is not there"},
+        {"loop.stk", "cannot be opened: " + std::string(std::strerror(ELOOP))},
+    };
+    for (const auto& [name, why] : cases) {
+        SCOPED_TRACE(name);
+        boxes_.clear();
+        Load(folder() + "/" + name);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(utf8(boxes_[0].text), "Stock file " + folder() + "/" + name + " " + why + " (error -11201)");
+    }
+}
+
+// The two readers take names of up to 1,023 characters: a binary stock's longer name made an
+// entry no script could find, where the text reader refused the stock. It is refused with
+// the stock named.
+TEST_F(StockLoading, ABinaryStocksNameLongerThanTheTextReaderTakesIsRefused) {
+    for (const size_t length : {size_t{1023}, size_t{1024}, size_t{4000}}) {
+        SCOPED_TRACE(length);
+        Load(fixture("catalogue.stk"));
+        ASSERT_GE(Shared().StockCount, 2);
+        Arrays().Stock[2].Name = std::u16string(length, u'L');
+        const std::string bin = folder() + "/long" + std::to_string(length) + ".stb";
+        ASSERT_EQ(yov::lv::SaveStockBin(4, 0, bin.c_str(), 0), 0);
+        boxes_.clear();
+        yov::programState().run.StopRequest = 0;
+        Load(bin);
+        if (length == 1023) {
+            EXPECT_TRUE(boxes_.empty());
+            EXPECT_EQ(Arrays().Stock[2].Name.size(), length);
+            continue;
+        }
+        // The engine's line says which entry and why (tests/engine/stock/test_stock_bin.cpp).
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(utf8(boxes_[0].text), "Stock list " + bin + " cannot be used");
+        EXPECT_EQ(Shared().StockCount, 0);
+    }
 }
 
 TEST_F(StockLoading, NamesThatAreNoPlainFilesAreRefusedUnread) {

@@ -3,6 +3,9 @@
 // program errors of references that cannot be resolved.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 
 namespace {
 
+using core_test::u16;
+using core_test::utf8;
 using picref_test::DrawCall;
 using picref_test::LookAnswer;
 using picref_test::PictureRefTest;
@@ -53,7 +58,7 @@ TEST_F(PictureRefTest, FileNamesAreCompletedAndRootedOnesUsedAsTheyAre) {
         {u"d.dib", u"d.dib", "S/d.dib"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(picref_test::utf8(c.text));
+        SCOPED_TRACE(utf8(c.text));
         answers_[c.looked] = LookAnswer{0, 5, 6, 0};
         looks_.clear();
         std::u16string text = c.text;
@@ -68,6 +73,38 @@ TEST_F(PictureRefTest, AFileFoundNowhereIsPictureNotFound) {
     yov::programState().scene.StockDir = u"S";
     std::u16string text = u"nowhere.gif";
     EXPECT_EQ(ErrorOf([&] { yov::OpenPictureRef(text, 0, 0); }), u"Picture nowhere.gif not found");
+}
+
+// A picture file that is there but cannot be read is no "not found": the message names the
+// place and why, for a file of a reference and for a stock entry's.
+TEST_F(PictureRefTest, AFileThatIsThereButCannotBeReadSaysWhy) {
+    const std::string dir = folder();
+    std::filesystem::create_symlink("gone.gif", dir + "/dangling.gif");
+    std::filesystem::create_symlink("loop.gif", dir + "/loop.gif");
+    std::filesystem::create_directory(dir + "/folder.gif");
+    const std::string loop = "cannot be opened: " + std::string(std::strerror(ELOOP));
+    const struct {
+        const char* name;
+        std::string why;
+    } cases[] = {
+        {"dangling.gif", "is a link to gone.gif, which is not there"},
+        {"loop.gif", loop},
+        {"folder.gif", "is not a regular file"},
+    };
+    const int32_t file = AddFile(1, u16(dir));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        std::u16string text = u16(path);
+        EXPECT_EQ(utf8(ErrorOf([&] { yov::OpenPictureRef(text, 0, 0); })),
+                  "Picture " + path + ": " + path + " " + c.why);
+        const std::string stem(c.name, std::string(c.name).find('.'));
+        const int32_t entry = AddEntry(u16("E_" + stem), file, u16(stem));
+        std::u16string none;
+        EXPECT_EQ(utf8(ErrorOf([&] { yov::OpenPictureRef(none, 0, entry); })),
+                  "File " + path + " " + c.why + "\r\n(Error -10501)")
+            << "the name as written (\".GIF\") found in any case";
+    }
 }
 
 struct KindCase {

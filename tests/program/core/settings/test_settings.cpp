@@ -20,6 +20,10 @@ using yov::GetRegString;
 class Settings : public CoreTest {
 protected:
     plat::Registry& reg() { return plat::Registry::current(); }
+    std::string lastLogLine() const {
+        const std::vector<std::string> lines = logLines();
+        return lines.empty() ? std::string() : lines.back();
+    }
     std::optional<plat::RegValue> stored(const std::string& key, const std::string& name) {
         plat::RegValue v;
         if (reg().queryValue(key, name, v) != plat::RegStatus::Ok) return std::nullopt;
@@ -108,7 +112,7 @@ TEST_F(Settings, NumberTable) {
         bool logged;
     };
     const std::vector<Case> cases = {
-        {"not a number", u"abc", 0, false},           {"plain", u"12", 12, false},
+        {"not a number", u"abc", 17, true},           {"plain", u"12", 12, false},
         {"half to even down", u"12.5", 12, false},    {"half to even up", u"13.5", 14, false},
         {"leading number", u"40px", 40, false},       {"blanks and sign", u" - 3", -3, false},
         {"hexadecimal", u"&HFF", 255, false},         {"smallest", u"-2147483648", INT32_MIN, false},
@@ -129,10 +133,54 @@ TEST_F(Settings, AValueThatDoesNotFitItsFieldFallsBackWithALogLine) {
     EXPECT_EQ(yov::GetRegNumberIn(u"RandomW", 2, 0, 255), 2);
     const std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "Setting \"RandomW\" of Software\\Vantrel\\Yov: \"300\" does not fit, 2 used");
+    EXPECT_EQ(lines[1], "Setting \"RandomW\" of Software\\Vantrel\\Yov in " + folder() +
+                            "/config/registry.reg: \"300\" does not fit, 2 used");
     yov::SaveRegString(u"RandomW", u"255");
     EXPECT_EQ(yov::GetRegNumberIn(u"RandomW", 2, 0, 255), 255);
     EXPECT_EQ(logLines().size(), 2u);
+}
+
+// A number stored as something else was read as 0 without a word: it takes its default, and
+// the log names the setting, the settings file and what is stored, as the file writes it.
+TEST_F(Settings, AValueThatHoldsNoNumberTakesTheDefaultAndIsSaid) {
+    struct Case {
+        const char* name;
+        plat::RegValue value;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a text", plat::RegValue::string("junk"), "\"junk\""},
+        {"an empty text", plat::RegValue::string(""), "\"\""},
+        {"a text of blanks", plat::RegValue::string("  "), "\"  \""},
+        {"a text without its end", plat::RegValue{plat::kRegSz, {}}, "hex(1):"},
+        {"binary", plat::RegValue::binary(std::vector<uint8_t>{0xff, 0x01}), "hex:ff,01"},
+        {"empty binary", plat::RegValue{plat::kRegBinary, {}}, "hex:"},
+        {"a list of texts", plat::RegValue{7, {'4', '2', 0, 0}}, "hex(7):34,32,00,00"},
+        {"a number of the wrong size", plat::RegValue{plat::kRegDword, {1, 2}}, "hex(4):01,02"},
+        {"binary past its first 64 bytes", plat::RegValue::binary(std::vector<uint8_t>(100, 7)),
+         "hex:" +
+             [] {
+                 std::string bytes;
+                 for (int i = 0; i < 64; ++i) bytes += "07,";
+                 return bytes + "...";
+             }()},
+    };
+    const std::string place = "Setting \"SpeedW\" of Software\\Vantrel\\Yov in " + folder() + "/config/registry.reg: ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(reg().setValue("Software\\Vantrel\\Yov", "SpeedW", c.value), plat::RegStatus::Ok);
+        EXPECT_EQ(GetRegNumber(u"SpeedW", 25), 25);
+        EXPECT_EQ(lastLogLine(), place + c.shown + " is no number, 25 used");
+        EXPECT_EQ(yov::GetRegNumberIn(u"SpeedW", 40, 1, 100), 40);
+        EXPECT_EQ(lastLogLine(), place + c.shown + " is no number, 40 used");
+    }
+    // A number written as a text is read as the number, and a value that is not there is
+    // its default without a word.
+    const size_t said = logLines().size();
+    yov::SaveRegString(u"SpeedW", u"2147483647");
+    EXPECT_EQ(GetRegNumber(u"SpeedW", 25), 2147483647);
+    EXPECT_EQ(GetRegNumber(u"Missing", 25), 25);
+    EXPECT_EQ(logLines().size(), said);
 }
 
 TEST_F(Settings, ASettingThatCannotBeSavedLeavesALogLine) {

@@ -318,7 +318,8 @@ TEST_F(StartupProcesses, AddingScriptsPutsThemOnTopAsWrittenWithoutADisplay) {
     env.remove("WAYLAND_DISPLAY");
     const Run r = runYov({"/ADDCNF", "a.ttt", "b c.ttt", "missing.ttt"}, env, folder() + "/files");
     EXPECT_FALSE(r.crashed);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << "a name was no file: " << r.err;
+    EXPECT_EQ(r.err, "yov: Recent file missing.ttt is not there; not added\n");
     EXPECT_EQ(utf8(yov::GetRegString(u"Conf01")), "b c.ttt");
     EXPECT_EQ(utf8(yov::GetRegString(u"Conf02")), "a.ttt");
     EXPECT_EQ(utf8(yov::GetRegString(u"Conf03")), "OLD.TTT");
@@ -353,6 +354,37 @@ TEST_F(StartupProcesses, HelpAndVersionPrintWithoutADisplay) {
     }
     EXPECT_EQ(runYov({"--version"}, env).out, "yov " YOV_VERSION "\n");
     EXPECT_EQ(std::filesystem::exists(settings), settingsBefore) << "nothing stored";
+}
+
+// A name that is no file to read is said on standard error and the status is 1; the names
+// that are files are added all the same. A missing name and a link to nothing ended with 0 and
+// no word, as if they had been added.
+TEST_F(StartupProcesses, NamesThatAreNoFilesAreSaidOnStandardErrorWithStatusOne) {
+    makeFile("files/good.stk");
+    std::filesystem::create_symlink("gone.ttt", folder() + "/files/dangling.ttt");
+    std::filesystem::create_directory(folder() + "/files/folder.ttt");
+    ASSERT_EQ(::mkfifo((folder() + "/files/pipe.ttt").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"missing.ttt", "is not there"},
+        {"dangling.ttt", "is a link to gone.ttt, which is not there"},
+        {"folder.ttt", "is not a regular file"},
+        {"pipe.ttt", "is not a regular file"},
+    };
+    for (const char* add : {"/addcnf", "/addstk"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(add) + " " + c.name);
+            const Run r = runYov({add, c.name, "good.stk"}, env_, folder() + "/files");
+            EXPECT_FALSE(r.crashed);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, "yov: Recent file " + std::string(c.name) + " " + c.said + "; not added\n");
+        }
+    }
+    EXPECT_EQ(utf8(yov::GetRegString(u"Stock01")), "good.stk");
+    EXPECT_EQ(utf8(yov::GetRegString(u"Stock02", u"none")), "none");
+    EXPECT_EQ(utf8(yov::GetRegString(u"Conf01")), "good.stk");
 }
 
 TEST_F(StartupProcesses, AddingStockFilesLikewise) {

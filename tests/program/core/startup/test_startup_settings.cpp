@@ -46,8 +46,8 @@ const SettingCase kSettings[] = {
     {"SpeedInThousandths", u"SpeedF", u"40", [] { return double(show().Speed[1]); }, 40 * 0.001f},
     {"LengthLimitDefault", u"LimLenVW", nullptr, [] { return double(show().LimLenV[0]); }, 4000},
     {"LengthLimitRoundedHalfToEven", u"LimLenVW", u"112.5", [] { return double(show().LimLenV[0]); }, 112},
-    // A text is no number: 0, below the least limit the dialog stores, so that least.
-    {"LengthLimitNotANumber", u"LimLenVF", u"many", [] { return double(show().LimLenV[1]); }, 100},
+    // A text is no number: the default, not 0 brought to the least limit the dialog stores.
+    {"LengthLimitNotANumber", u"LimLenVF", u"many", [] { return double(show().LimLenV[1]); }, 4000},
     {"TrackLimitDefault", u"LimLinVF", nullptr, [] { return double(show().LimLinV[1]); }, 3},
     {"LoadLimitDefault", u"LimProcVW", nullptr, [] { return double(show().LimProcV[0]); }, 7.0},
     {"LoadLimitInTenths", u"LimProcVF", u"35", [] { return double(show().LimProcV[1]); }, 3.5},
