@@ -4,7 +4,7 @@
 
 #include "platform/numbers.h"
 #include "program/dialogs/cfg_state.h"
-#include "program/dialogs/settings_table.h"
+#include "program/core/settings/settings_table.h"
 
 namespace yov {
 

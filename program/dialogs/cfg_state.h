@@ -36,12 +36,7 @@ struct CfgState {
     uint8_t ModeIndex = 0;          // 0 window, 1 full screen
     std::u16string ModeSuffix = u"W";
     uint8_t TimerRequests = 0;
-    // The display mode of the full-screen show, stored as "DDX", "DDY", "DDB", "DDF" and "DDA".
-    int16_t ModeWidth = 1024;
-    int16_t ModeHeight = 768;
-    int16_t ModeDepth = 16;      // bits per pixel
-    int16_t ModeRefresh = 0;     // Hz; 0: the driver's default
-    uint8_t KeepScreenMode = 0;  // 1: the show keeps the screen's own mode
+    // The display mode of the full-screen show is the settings' (ProgramState::settings.Mode).
     ResolutionList Resolutions;
 };
 

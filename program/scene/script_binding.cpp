@@ -30,7 +30,7 @@ ScriptStart CurrentScriptStart() {
     ScriptStart s;
     s.Random = st.settings.Show.Random[mode];
     s.SkipErr = st.settings.Show.SkipErr[mode];
-    s.Speed = st.settings.Show.Speed[mode];
+    s.SpeedFactor = st.settings.Show.SpeedFactor[mode];
     s.UseDefDir = st.settings.UseDefDir;
     s.Music = st.settings.Music;
     // Until the show window exists its size is taken as the screen's.

@@ -148,7 +148,7 @@ void ScriptReader::ResetForRead() {
     RunSettings& run = S.Run;
     run.SequenceMode = std::min<uint8_t>(st.Random, 3);
     run.SkipErrors = st.SkipErr;
-    run.SpeedFactor = st.Speed;
+    run.SpeedFactor = st.SpeedFactor;
     run.UseDefDir = st.UseDefDir;
     run.LayerBelow = 7 + st.LabelHeight;
     table_.ClearItems();

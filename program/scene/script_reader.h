@@ -27,7 +27,7 @@ namespace yov {
 struct ScriptStart {
     uint8_t Random = 2;  // the show mode's "Random", 0..3
     uint8_t SkipErr = 1;
-    float Speed = 0.025f;
+    float SpeedFactor = 0.025f;  // the show mode's
     uint8_t UseDefDir = 1;
     uint8_t Music = 0;
     int32_t WindowWidth = 0, WindowHeight = 0;

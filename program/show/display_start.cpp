@@ -8,7 +8,7 @@
 #include "platform/priority.h"
 #include "program/core/binding/engine_binding.h"
 #include "program/core/pictures/canvas.h"
-#include "program/core/settings/desktop_mode_setting.h"
+#include "program/core/settings/settings_table.h"
 #include "program/core/settings/settings.h"
 #include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
@@ -59,7 +59,7 @@ QSize screenSize() { return screenSizePx(); }
 // Inside a screen-saver daemon's window the show is laid out for that window, whatever mode
 // the settings ask for: the window is the screen there (one monitor, the settings' preview),
 // and it may be resized while the show runs.
-bool keepsScreenMode() { return KeepsDesktopMode() || CurrentForeignWindowMode().active; }
+bool keepsScreenMode() { return programState().settings.Mode.KeepDesktop != 0 || CurrentForeignWindowMode().active; }
 
 DisplayModeRequest screenModeRequest() {
     const QSize screen = screenSize();
@@ -122,14 +122,13 @@ void StartDisplay() {
     d.FirstCreation = 1;
     st.Shared.ExpandState1 = 0;
 
+    // The display mode as the settings dialog reads and shows it.
+    ReadDisplayModeSettings();
     if (keepsScreenMode()) {
         d.ModeRequest = screenModeRequest();
     } else {
-        // As wide as the settings dialog reads them.
-        d.ModeRequest = {GetRegNumberIn(u"DDX", 1024, INT16_MIN, INT16_MAX),
-                         GetRegNumberIn(u"DDY", 768, INT16_MIN, INT16_MAX),
-                         GetRegNumberIn(u"DDB", DefaultModeDepth(), INT16_MIN, INT16_MAX),
-                         GetRegNumberIn(u"DDF", 0, INT16_MIN, INT16_MAX)};
+        const DisplayModeSettings& mode = st.settings.Mode;
+        d.ModeRequest = {mode.Width, mode.Height, mode.Depth, mode.Refresh};
     }
 
     if (st.run.ShowMode == 1 && ss.UseDirectDraw != 0) {

@@ -157,7 +157,7 @@ void ScrPanelCommand(int button) {
     const float running = showState().SpeedFactor;
     switch (button) {
     case 1:
-        if (!fixed) s.Speed[m] = static_cast<float>(p.SavedSpeed) * 0.001f;
+        if (!fixed) s.SpeedFactor[m] = static_cast<float>(p.SavedSpeed) * 0.001f;
         s.LimLenB[m] = p.SavedLenB;
         s.LimLenV[m] = p.SavedLenV;
         s.LimLinB[m] = p.SavedLinB;
@@ -166,7 +166,7 @@ void ScrPanelCommand(int button) {
         s.LimProcV[m] = p.SavedProcV;
         break;
     case 2:
-        if (!fixed) s.Speed[m] = running;
+        if (!fixed) s.SpeedFactor[m] = running;
         break;
     case 3:
         if (!fixed) {
@@ -174,7 +174,7 @@ void ScrPanelCommand(int button) {
                                        ? program().show->panelControls->sliderValue(kSpeedRow)
                                        : rounded(running * 1000.0);
             SaveRegNumber(u"Speed" + letter, slider);
-            s.Speed[m] = running;
+            s.SpeedFactor[m] = running;
         }
         SaveRegNumber(u"LimLenB" + letter, s.LimLenB[m]);
         SaveRegString(u"LimLenV" + letter, decimal(s.LimLenV[m]));

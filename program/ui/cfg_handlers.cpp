@@ -170,11 +170,12 @@ void CfgFrm::OptAlg_Click(int index) {
     if (index < 0 || index >= static_cast<int>(OptAlg.size()) || !OptAlg[static_cast<size_t>(index)]->isChecked())
         return;
     const CfgState& cs = cfgState();
+    const DisplayModeSettings& mode = programState().settings.Mode;
     StoreSetting(ModeValueName(u"DrawAlg"), index);
     if (cs.ModeIndex != kFullScreenMode) return;
     ChkAct->setEnabled(index >= 2);
     if (index >= 2) {
-        ChkAct->setChecked(cs.KeepScreenMode != 0);
+        ChkAct->setChecked(mode.KeepDesktop != 0);
         ChkAct_Click();
     } else {
         const bool was = ChkAct->isChecked();
@@ -185,7 +186,8 @@ void CfgFrm::OptAlg_Click(int index) {
 }
 
 void CfgFrm::ChkAct_Click() {
-    CfgState& cs = cfgState();
+    const CfgState& cs = cfgState();
+    DisplayModeSettings& mode = programState().settings.Mode;
     if (CfgFilling() == 0) StoreSetting(u"DDA", ChkAct->isChecked() ? 1 : 0);
     const FillingScope filling;
     ModeCombo[0]->clear();
@@ -202,13 +204,12 @@ void CfgFrm::ChkAct_Click() {
             toQString(ResolutionCaption(list.width[static_cast<size_t>(i)], list.height[static_cast<size_t>(i)])));
     }
     const QSize screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->size()
-                                                                     : QSize(cs.ModeWidth, cs.ModeHeight);
+                                                                     : QSize(mode.Width, mode.Height);
     bool screenSize = false;
-    const int entry =
-        ResolutionToSelect(list, cs.ModeWidth, cs.ModeHeight, screen.width(), screen.height(), &screenSize);
+    const int entry = ResolutionToSelect(list, mode.Width, mode.Height, screen.width(), screen.height(), &screenSize);
     if (screenSize) {
-        cs.ModeWidth = static_cast<int16_t>(screen.width());
-        cs.ModeHeight = static_cast<int16_t>(screen.height());
+        mode.Width = static_cast<int16_t>(screen.width());
+        mode.Height = static_cast<int16_t>(screen.height());
     }
     if (entry >= 0) {
         ModeCombo[0]->setCurrentIndex(entry);
@@ -219,16 +220,17 @@ void CfgFrm::ChkAct_Click() {
 
 void CfgFrm::Combo1_Click() {
     const CfgState& cs = cfgState();
+    const DisplayModeSettings& mode = programState().settings.Mode;
     const int i = ModeCombo[0]->currentIndex() + 1;
     if (i < 1 || i > std::min<int>(cs.Resolutions.count, kMaxResolutions)) return;
     // The display mode is stored whatever the dialog is doing.
     StoreSetting(u"DDX", cs.Resolutions.width[static_cast<size_t>(i)], true);
     StoreSetting(u"DDY", cs.Resolutions.height[static_cast<size_t>(i)], true);
     const FillingScope filling;
-    depths_ = DepthsOf(CollectedDisplayModes(), cs.ModeWidth, cs.ModeHeight);
+    depths_ = DepthsOf(CollectedDisplayModes(), mode.Width, mode.Height);
     ModeCombo[1]->clear();
     for (int32_t d : depths_) ModeCombo[1]->addItem(toQString(DepthCaption(d)));
-    const int k = EntryToSelect(depths_, cs.ModeDepth);
+    const int k = EntryToSelect(depths_, mode.Depth);
     if (k >= 0) {
         ModeCombo[1]->setCurrentIndex(k);
         Combo2_Click();
@@ -237,6 +239,7 @@ void CfgFrm::Combo1_Click() {
 
 void CfgFrm::Combo2_Click() {
     const CfgState& cs = cfgState();
+    const DisplayModeSettings& mode = programState().settings.Mode;
     const int k = ModeCombo[1]->currentIndex();
     if (k < 0 || k >= static_cast<int>(depths_.size())) return;
     StoreSetting(u"DDB", depths_[static_cast<size_t>(k)], true);
@@ -245,7 +248,7 @@ void CfgFrm::Combo2_Click() {
     rates_.clear();
     if (i >= 1 && i <= std::min<int>(cs.Resolutions.count, kMaxResolutions)) {
         rates_ = RatesOf(CollectedDisplayModes(), cs.Resolutions.width[static_cast<size_t>(i)],
-                         cs.Resolutions.height[static_cast<size_t>(i)], cs.ModeDepth);
+                         cs.Resolutions.height[static_cast<size_t>(i)], mode.Depth);
     }
     ModeCombo[2]->clear();
     for (int32_t r : rates_) ModeCombo[2]->addItem(toQString(RateCaption(r)));
@@ -254,7 +257,7 @@ void CfgFrm::Combo2_Click() {
     ModeCombo[2]->setEnabled(any);
     // Without a rate "DDF" keeps its value: the show takes the driver's default for 0.
     if (any) {
-        ModeCombo[2]->setCurrentIndex(EntryToSelect(rates_, cs.ModeRefresh));
+        ModeCombo[2]->setCurrentIndex(EntryToSelect(rates_, mode.Refresh));
         Combo3_Click();
     }
 }

@@ -30,7 +30,7 @@
 #include "program/core/windows/msgbox.h"
 #include "program/dialogs/cfg_state.h"
 #include "program/dialogs/script_options.h"
-#include "program/dialogs/settings_table.h"
+#include "program/core/settings/settings_table.h"
 #include "program/scene/script_reader.h"
 #include "program/stock_data/stock_loading.h"
 #include "program/stock/recent_files.h"
@@ -274,7 +274,7 @@ void CfgFrm::fillMode(int mode, bool notRunning, bool ready) {
     check(ChkStopKey, s.NStpKey[m] == 0);
     check(ChkStopMove, s.NStpMov[m] == 0);
     check(ChkStopClick, s.NStpClk[m] == 0);
-    text(TxtSpeed, number(static_cast<double>(s.Speed[m]) * 1000));
+    text(TxtSpeed, number(static_cast<double>(s.SpeedFactor[m]) * 1000));
     check(ChkLin, s.LimLinB[m] != 0);
     text(TxtLin, QString::number(s.LimLinV[m]));
     check(ChkLen, s.LimLenB[m] != 0);

@@ -6,7 +6,7 @@
 #include "program/core/state/startup_parts.h"
 #include "program/core/state/show_parts.h"
 #include "program/core/state/window_parts.h"
-#include "program/dialogs/settings_table.h"
+#include "program/core/settings/settings_table.h"
 #include "program/scene/script_reader.h"
 #include "program/show/run_show.h"
 #include "program/show/show_input.h"
@@ -57,7 +57,6 @@ public:
 
 class ProgramStartupParts final : public StartupParts {
 public:
-    void readSettings() override { ReadStartupSettings(); }
     std::vector<std::u16string> addRecentFiles(int list, const std::vector<std::u16string>& names) override {
         RecentList& recent = recentLists()[static_cast<size_t>(list == kStockRecentList ? kStockList : kScriptList)];
         LoadRecentList(recent);

@@ -1,12 +1,9 @@
 // Whether the full-screen show keeps the desktop's display mode ("DDA"), or asks for the mode
-// stored in "DDX", "DDY", "DDB" and "DDF". The settings dialog reads and stores it through its
-// table of settings, the display start reads it when a show starts: both by the rule here, so
-// that they agree on what a stored number means.
+// stored in "DDX", "DDY", "DDB" and "DDF": the facts of its row in the settings table
+// (settings_table.h), through which the settings dialog and the display start read it.
 #pragma once
 
 #include <cstdint>
-
-#include "program/core/settings/settings.h"
 
 namespace yov {
 
@@ -16,12 +13,6 @@ inline constexpr char16_t kKeepDesktopModeName[] = u"DDA";
 inline constexpr int32_t kKeepDesktopModeDefault = 1;
 // An odd stored number keeps the mode.
 inline constexpr int32_t kKeepDesktopModeMask = 1;
-
-inline int32_t KeepDesktopModeOf(int32_t stored) { return stored & kKeepDesktopModeMask; }
-
-inline bool KeepsDesktopMode() {
-    return KeepDesktopModeOf(GetRegNumber(kKeepDesktopModeName, kKeepDesktopModeDefault)) != 0;
-}
 
 // The colour depth of the mode asked for when "DDB" holds none: the screen's, as the engine
 // reports it (one of 4, 8, 16, 24 and 32; 32 when it reports another or cannot be reached).

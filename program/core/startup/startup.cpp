@@ -28,6 +28,7 @@
 #include "program/core/texts/program_error.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/settings/settings.h"
+#include "program/core/settings/settings_table.h"
 #include "program/core/state/startup_parts.h"
 #include "program/core/startup/startup_tables.h"
 #include "program/core/startup/terminate_signal.h"
@@ -369,9 +370,9 @@ MainResult Main(std::u16string_view commandLine) {
         st.files.ErrorLogPath = st.files.TempDir + u"/Rolvane.err";
         readLastFiles();
         findHelp();
-        startupParts().readSettings();
+        ReadStartupSettings();
         if (ms.road.SaverSpeed > 0)
-            ms.settings.Show.Speed[kFullScreenMode] = static_cast<float>(ms.road.SaverSpeed) * 0.001f;
+            ms.settings.Show.SpeedFactor[kFullScreenMode] = static_cast<float>(ms.road.SaverSpeed) * 0.001f;
         dispatch(commandLine, lowered);
         return {true, 0};
     } catch (...) {

@@ -1,6 +1,6 @@
 // The program-wide tables start-up fills: picture kinds, colours, type-code letters, bit
 // tables and the language list's general entry. (The settings it reads are the settings
-// table's, program/dialogs/settings_table.h.)
+// table's, program/core/settings/settings_table.h.)
 #pragma once
 
 #include <string>

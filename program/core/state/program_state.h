@@ -103,11 +103,11 @@ struct MachineMeasures {
 // The show settings of one display mode each, as read at start-up (and edited by the
 // settings dialog).
 struct ShowSettings {
-    std::array<uint8_t, 2> Random{2, 2};   // sequence mode 0..3
-    std::array<uint8_t, 2> NStpClk{1, 1};  // 1: a click does not stop the show
-    std::array<uint8_t, 2> NStpMov{1, 1};  // 1: moving the mouse does not stop it
-    std::array<uint8_t, 2> NStpKey{0, 0};  // 1: keys other than Enter and Esc do not stop it
-    std::array<float, 2> Speed{0.025f, 0.025f};
+    std::array<uint8_t, 2> Random{2, 2};               // sequence mode 0..3
+    std::array<uint8_t, 2> NStpClk{1, 1};              // 1: a click does not stop the show
+    std::array<uint8_t, 2> NStpMov{1, 1};              // 1: moving the mouse does not stop it
+    std::array<uint8_t, 2> NStpKey{0, 0};              // 1: keys other than Enter and Esc do not stop it
+    std::array<float, 2> SpeedFactor{0.025f, 0.025f};  // the motion's factor, stored × 1000
     std::array<uint8_t, 2> LimLenB{0, 0};
     std::array<int32_t, 2> LimLenV{4000, 4000};
     std::array<uint8_t, 2> LimLinB{0, 0};
@@ -118,9 +118,21 @@ struct ShowSettings {
     std::array<uint8_t, 2> DrawAlg{1, 4};  // 0..1 in a window, 0..4 full screen
 };
 
+// The display mode the full-screen show asks for ("DDX", "DDY", "DDB", "DDF"), or the
+// desktop's own ("DDA"). Read by the settings dialog when it opens and by the display start
+// when a show starts, through their rows of the settings table.
+struct DisplayModeSettings {
+    uint8_t KeepDesktop = 1;  // 1: the show keeps the screen's own mode
+    int16_t Width = 1024;
+    int16_t Height = 768;
+    int16_t Depth = 16;   // bits per pixel
+    int16_t Refresh = 0;  // Hz; 0: the driver's default
+};
+
 // The settings read at start-up.
 struct SettingsRead {
     ShowSettings Show;
+    DisplayModeSettings Mode;
     int16_t Debug = 0;  // setting "Debug" (window roads only)
     uint8_t ColTrans = 0;
     uint8_t HighPriority = 1;

@@ -18,8 +18,6 @@ inline constexpr int kStockRecentList = 1;
 class StartupParts {
 public:
     virtual ~StartupParts() = default;
-    // Reads the numeric settings of the show that start-up takes once.
-    virtual void readSettings() {}
     // Adds each name in turn at the top of a recent list (0 scene scripts, 1 stock files);
     // says why of each name that is no file to read and was not added.
     virtual std::vector<std::u16string> addRecentFiles(int /*list*/, const std::vector<std::u16string>& /*names*/) {

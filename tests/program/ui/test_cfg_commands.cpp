@@ -157,7 +157,8 @@ TEST_F(CfgCommands, EveryControlStoresItsSetting) {
         EXPECT_EQ(stored(c.name), c.value) << c.what;
     }
     EXPECT_TRUE(cfg->OptCache[0]->isChecked()) << "the menu's cache choice shows in the options";
-    EXPECT_FLOAT_EQ(yov::programState().settings.Show.Speed[yov::kWindowMode], 0.055f) << "the next show reads memory";
+    EXPECT_FLOAT_EQ(yov::programState().settings.Show.SpeedFactor[yov::kWindowMode], 0.055f)
+        << "the next show reads memory";
     EXPECT_EQ(yov::programState().settings.ColTrans, 2);
     EXPECT_TRUE(boxes_.empty()) << utf8(boxes_.front().text);
 

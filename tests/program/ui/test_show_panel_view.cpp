@@ -79,7 +79,7 @@ TEST_F(PanelTest, ThePanelChangesTheSpeedOfTheRunningShow) {
     panel->BCmd[2]->click();  // O.K.: the mode keeps the speed for this program run
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(panelState().PanelOpen, 0);
-    EXPECT_FLOAT_EQ(programState().settings.Show.Speed[0], 0.080f);
+    EXPECT_FLOAT_EQ(programState().settings.Show.SpeedFactor[0], 0.080f);
     EXPECT_EQ(yov::GetRegString(u"SpeedW", u"none"), u"none");
 }
 
@@ -132,7 +132,7 @@ TEST_F(PanelTest, CancelRestoresTheLimitsAndTheModesSpeed) {
     panel->BCmd[1]->click();
     EXPECT_EQ(programState().settings.Show.LimLinB[0], 0);
     EXPECT_EQ(programState().settings.Show.LimLinV[0], 3);
-    EXPECT_FLOAT_EQ(programState().settings.Show.Speed[0], 0.025f);
+    EXPECT_FLOAT_EQ(programState().settings.Show.SpeedFactor[0], 0.025f);
     EXPECT_FLOAT_EQ(showState().SpeedFactor, 0.090f);  // the running speed stays as set
 }
 
@@ -148,7 +148,7 @@ TEST_F(PanelTest, SaveStoresTheModesValuesAndAFixedSpeedStaysOut) {
     EXPECT_EQ(yov::GetRegNumber(u"LimProcVF", 0), 123);
     EXPECT_EQ(yov::GetRegString(u"LimLenVF"), u"4000");
     EXPECT_EQ(yov::GetRegNumber(u"LimLinVF", 0), 3);
-    EXPECT_FLOAT_EQ(programState().settings.Show.Speed[1], 0.040f);
+    EXPECT_FLOAT_EQ(programState().settings.Show.SpeedFactor[1], 0.040f);
 
     SCOPED_TRACE("with $SPEED in the script");
     yov::SaveRegNumber(u"SpeedF", 7);

@@ -196,7 +196,7 @@ TEST_F(StartupDispatch, TheDaemonsOptionsReplaceTheStoredFilesAndSpeed) {
     yov::Main(u"/s");
     EXPECT_EQ(calls_, std::vector<std::string>{"show 1 " + script});
     EXPECT_EQ(utf8(stockName_), stock);
-    EXPECT_FLOAT_EQ(ms.settings.Show.Speed[yov::kFullScreenMode], 0.060f);
+    EXPECT_FLOAT_EQ(ms.settings.Show.SpeedFactor[yov::kFullScreenMode], 0.060f);
     EXPECT_NE(yov::GetRegString(u"Conf01").find(u"Stored.ttt"), std::u16string::npos) << "the stored files stay";
     EXPECT_EQ(yov::GetRegNumber(u"SpeedF", 0), 25) << "and so does the stored speed";
     EXPECT_TRUE(runUntilEnded());

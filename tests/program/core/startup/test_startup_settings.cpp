@@ -15,7 +15,7 @@
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/startup_tables.h"
 #include "program/core/state/window_parts.h"
-#include "program/dialogs/settings_table.h"
+#include "program/core/settings/settings_table.h"
 #include "startup_fixture.h"
 
 namespace {
@@ -42,8 +42,8 @@ const SettingCase kSettings[] = {
     {"MoveDefault", u"NStpMovF", nullptr, [] { return double(show().NStpMov[1]); }, 1},
     {"KeyDefault", u"NStpKeyW", nullptr, [] { return double(show().NStpKey[0]); }, 0},
     {"AnOddKeyFlagIsOne", u"NStpKeyF", u"5", [] { return double(show().NStpKey[1]); }, 1},
-    {"SpeedDefault", u"SpeedW", nullptr, [] { return double(show().Speed[0]); }, 0.025f},
-    {"SpeedInThousandths", u"SpeedF", u"40", [] { return double(show().Speed[1]); }, 40 * 0.001f},
+    {"SpeedDefault", u"SpeedW", nullptr, [] { return double(show().SpeedFactor[0]); }, 0.025f},
+    {"SpeedInThousandths", u"SpeedF", u"40", [] { return double(show().SpeedFactor[1]); }, 40 * 0.001f},
     {"LengthLimitDefault", u"LimLenVW", nullptr, [] { return double(show().LimLenV[0]); }, 4000},
     {"LengthLimitRoundedHalfToEven", u"LimLenVW", u"112.5", [] { return double(show().LimLenV[0]); }, 112},
     // A text is no number: the default, not 0 brought to the least limit the dialog stores.

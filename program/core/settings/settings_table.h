@@ -1,8 +1,9 @@
 // Every numeric setting of the show in one table: its value name, whether it exists once per
 // show mode (names ending "W" and "F"), its stored default, what a stored number reads as, how
 // the memory copy relates to the stored number, what the settings dialog may store, and where
-// the memory copy lives. Start-up reads the table once; the settings dialog reads the
-// display-mode rows each time it opens and stores through the same rows.
+// the memory copy lives (the program state's settings). Start-up reads the table once; the
+// settings dialog and the display start read the display-mode rows each time they open or
+// start, and the dialog stores through the same rows and shows what they read.
 //
 // "Lang" is a text and belongs to the language start-up; the "\Option" values and the recent
 // lists have their own owners.
@@ -40,7 +41,7 @@ enum class WriteRule : uint8_t {
 // Who reads the value from the settings.
 enum class SettingReader : uint8_t {
     Startup,  // Main, once
-    Dialog,   // the settings dialog, each time it opens
+    Dialog,   // the settings dialog each time it opens, the display start at each show
 };
 
 struct SettingSpec {
@@ -102,7 +103,8 @@ void SaveSetting(const SettingSpec& spec, int mode);
 // "TvlZ".
 void ReadStartupSettings();
 
-// The dialog's read of "DDX", "DDY", "DDB", "DDF" and "DDA".
+// The read of "DDX", "DDY", "DDB", "DDF" and "DDA" into the settings' display mode, by the
+// dialog when it opens and by the display start when a show starts.
 void ReadDisplayModeSettings();
 
 }  // namespace yov

@@ -1,4 +1,4 @@
-#include "program/dialogs/settings_table.h"
+#include "program/core/settings/settings_table.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -9,7 +9,6 @@
 #include "program/core/settings/desktop_mode_setting.h"
 #include "program/core/settings/settings.h"
 #include "program/core/state/program_state.h"
-#include "program/dialogs/cfg_state.h"
 
 namespace yov {
 
@@ -40,12 +39,12 @@ void putSetting(int, double v) {
     programState().settings.*Field = static_cast<uint8_t>(v);
 }
 template <auto Field>
-double getCfg(int) {
-    return static_cast<double>(cfgState().*Field);
+double getMode(int) {
+    return static_cast<double>(programState().settings.Mode.*Field);
 }
 template <auto Field>
-void putCfg(int, double v) {
-    auto& field = cfgState().*Field;
+void putMode(int, double v) {
+    auto& field = programState().settings.Mode.*Field;
     field = static_cast<std::remove_reference_t<decltype(field)>>(v);
 }
 double getCache(int) { return programState().scene.CacheMode; }
@@ -78,7 +77,7 @@ const SettingSpec kTable[] = {
      .get = getShow<&ShowSettings::NStpKey>, .put = putShow<&ShowSettings::NStpKey>},
     {.name = u"Speed", .modes = M::Both, .reader = kStart, .defaultValue = 25,
      .read = R::Any, .scale = 0.001, .write = W::Clamp, .writeMin = 1, .writeMax = 100,
-     .get = getShow<&ShowSettings::Speed>, .put = putShow<&ShowSettings::Speed>},
+     .get = getShow<&ShowSettings::SpeedFactor>, .put = putShow<&ShowSettings::SpeedFactor>},
     {.name = u"LimLenB", .modes = M::Both, .reader = kStart, .defaultValue = 0,
      .read = R::Mask, .readMask = 1, .write = W::Refuse, .writeMin = 0, .writeMax = 1,
      .get = getShow<&ShowSettings::LimLenB>, .put = putShow<&ShowSettings::LimLenB>},
@@ -126,22 +125,22 @@ const SettingSpec kTable[] = {
     {.name = u"TvlZ", .modes = M::None, .reader = kStart, .defaultValue = 6,
      .read = R::Field, .readMin = 0, .readMax = 255, .write = W::Refuse, .writeMin = 0, .writeMax = 255,
      .get = getSetting<&SettingsRead::TvlZ>, .put = putSetting<&SettingsRead::TvlZ>},
-    // Read by the display start too (desktop_mode_setting.h).
+    // The display mode: read by the dialog and the display start (ReadDisplayModeSettings).
     {.name = kKeepDesktopModeName, .modes = M::None, .reader = kDialog, .defaultValue = kKeepDesktopModeDefault,
      .read = R::Mask, .readMask = kKeepDesktopModeMask, .write = W::Refuse, .writeMin = 0, .writeMax = 1,
-     .get = getCfg<&CfgState::KeepScreenMode>, .put = putCfg<&CfgState::KeepScreenMode>},
+     .get = getMode<&DisplayModeSettings::KeepDesktop>, .put = putMode<&DisplayModeSettings::KeepDesktop>},
     {.name = u"DDX", .modes = M::None, .reader = kDialog, .defaultValue = 1024,
      .read = R::Field, .readMin = INT16_MIN, .readMax = INT16_MAX, .write = W::Any,
-     .get = getCfg<&CfgState::ModeWidth>, .put = putCfg<&CfgState::ModeWidth>},
+     .get = getMode<&DisplayModeSettings::Width>, .put = putMode<&DisplayModeSettings::Width>},
     {.name = u"DDY", .modes = M::None, .reader = kDialog, .defaultValue = 768,
      .read = R::Field, .readMin = INT16_MIN, .readMax = INT16_MAX, .write = W::Any,
-     .get = getCfg<&CfgState::ModeHeight>, .put = putCfg<&CfgState::ModeHeight>},
+     .get = getMode<&DisplayModeSettings::Height>, .put = putMode<&DisplayModeSettings::Height>},
     {.name = u"DDB", .modes = M::None, .reader = kDialog, .defaultValue = 16,
      .read = R::Field, .readMin = INT16_MIN, .readMax = INT16_MAX, .write = W::Any,
-     .get = getCfg<&CfgState::ModeDepth>, .put = putCfg<&CfgState::ModeDepth>, .machineDefault = DefaultModeDepth},
+     .get = getMode<&DisplayModeSettings::Depth>, .put = putMode<&DisplayModeSettings::Depth>, .machineDefault = DefaultModeDepth},
     {.name = u"DDF", .modes = M::None, .reader = kDialog, .defaultValue = 0,
      .read = R::Field, .readMin = INT16_MIN, .readMax = INT16_MAX, .write = W::Any,
-     .get = getCfg<&CfgState::ModeRefresh>, .put = putCfg<&CfgState::ModeRefresh>},
+     .get = getMode<&DisplayModeSettings::Refresh>, .put = putMode<&DisplayModeSettings::Refresh>},
 };
 // clang-format on
 

@@ -14,7 +14,7 @@
 #include "program/core/state/program_state.h"
 #include "program/dialogs/dialogs_state.h"
 #include "program/dialogs/cfg_state.h"
-#include "program/dialogs/settings_table.h"
+#include "program/core/settings/settings_table.h"
 #include "core_fixture.h"
 
 namespace {
@@ -169,11 +169,11 @@ TEST_F(SettingsTableRules, StartupReadsEachModeIntoItsOwnElement) {
     yov::SaveRegString(u"NStpKeyF", u"1");
     yov::ReadStartupSettings();
     const yov::ShowSettings& s = yov::programState().settings.Show;
-    EXPECT_FLOAT_EQ(s.Speed[0], 0.010f);
-    EXPECT_FLOAT_EQ(s.Speed[1], 0.060f);
+    EXPECT_FLOAT_EQ(s.SpeedFactor[0], 0.010f);
+    EXPECT_FLOAT_EQ(s.SpeedFactor[1], 0.060f);
     EXPECT_EQ(s.NStpKey[0], 0);
     EXPECT_EQ(s.NStpKey[1], 1);
-    EXPECT_EQ(yov::cfgState().ModeWidth, 1024) << "start-up leaves the display mode to the dialog";
+    EXPECT_EQ(yov::programState().settings.Mode.Width, 1024) << "start-up leaves the display mode to the dialog";
 }
 
 TEST(ResolutionList, DistinctResolutionsInTheEnginesOrderAtMostTwenty) {
