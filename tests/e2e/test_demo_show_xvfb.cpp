@@ -19,8 +19,6 @@
 
 namespace {
 
-using xvfb_test::XServer;
-
 constexpr int kWidth = 800;  // the first size of a windowed show
 constexpr int kHeight = 600;
 constexpr int kSeconds = 20;
@@ -53,17 +51,11 @@ Change compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     return d;
 }
 
-TEST(DemoShow, RunsInAWindowMovesOnlyWhereTrainsRunAndEndsOnEsc) {
-    XServer& x = XServer::get();
-    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
-    xcb_connection_t* c = x.connection();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
-    ASSERT_TRUE(xvfb_test::addDemoFiles(env));
-    QProcess yov;
-    const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, kWidth, kHeight);
-    ASSERT_NE(window, 0u) << "no show window; stderr: " << yov.readAllStandardError().toStdString();
+class DemoShow : public xvfb_test::YovOnX {};
+
+TEST_F(DemoShow, RunsInAWindowMovesOnlyWhereTrainsRunAndEndsOnEsc) {
+    const xcb_window_t window = startDemo({"/w"}, kWidth, kHeight);
+    ASSERT_NE(window, 0u) << "no show window; stderr: " << standardError();
 
     // The scene is drawn once the sky above the tracks has more than the window's first colour
     // (a slow start, as under a sanitizer, shows the bare window for a while).

@@ -23,8 +23,6 @@
 
 namespace {
 
-using xvfb_test::XServer;
-
 constexpr qint64 kPatienceMs = 20000;
 constexpr int kScreenWidth = 1280;  // of the test's X server
 constexpr int kScreenHeight = 800;
@@ -101,13 +99,9 @@ std::string settingsText(const QTemporaryDir& home) {
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
-TEST(ScreenSaverPassword, AWrongOneIsToldAboveTheQuestionAndTheRightOneEndsTheShow) {
-    XServer& x = XServer::get();
-    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
-    xcb_connection_t* c = x.connection();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
+class ScreenSaverPassword : public xvfb_test::YovOnX {};
+
+TEST_F(ScreenSaverPassword, AWrongOneIsToldAboveTheQuestionAndTheRightOneEndsTheShow) {
     ASSERT_TRUE(xvfb_test::addDemoFiles(env));
 
     // yov /a: the password twice, and Enter; the check box is left as it comes.
@@ -131,7 +125,6 @@ TEST(ScreenSaverPassword, AWrongOneIsToldAboveTheQuestionAndTheRightOneEndsTheSh
         EXPECT_NE(settings.find("\"ScreenSaveUsePassword\"=\"1\""), std::string::npos) << settings;
     }
 
-    QProcess yov;
     const xcb_window_t show = xvfb_test::startShow(yov, env, {"/s"}, c, kScreenWidth, kScreenHeight);
     ASSERT_NE(show, 0u) << yov.readAllStandardError().toStdString();
     QElapsedTimer waited;
@@ -214,16 +207,9 @@ void writeSettings(const QTemporaryDir& home, const std::string& values) {
                 .c_str());
 }
 
-TEST(ScreenSaverPassword, ACloseRequestAsksForItAndTheShowGoesOn) {
-    XServer& x = XServer::get();
-    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
-    xcb_connection_t* c = x.connection();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
+TEST_F(ScreenSaverPassword, ACloseRequestAsksForItAndTheShowGoesOn) {
     writeSettings(home, "\"ScreenSaveUsePassword\"=\"1\"\n\"Pw\"=\"rail\"\n");
-    QProcess yov;
-    const xcb_window_t show =
-        xvfb_test::startShow(yov, xvfb_test::yovEnvironment(home), {"/s"}, c, kScreenWidth, kScreenHeight);
+    const xcb_window_t show = xvfb_test::startShow(yov, env, {"/s"}, c, kScreenWidth, kScreenHeight);
     ASSERT_NE(show, 0u) << yov.readAllStandardError().toStdString();
     yov.waitForFinished(1500);
     const std::vector<xcb_window_t> withShow = windowIds(c);
@@ -255,15 +241,10 @@ TEST(ScreenSaverPassword, ACloseRequestAsksForItAndTheShowGoesOn) {
 
 // `yov /a` with a password stored and its question off: the user ticks the box and presses
 // Enter, typing no password. The question is on and the password kept; it was erased.
-TEST(ScreenSaverPassword, TickingTheQuestionKeepsTheStoredPassword) {
-    XServer& x = XServer::get();
-    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
-    xcb_connection_t* c = x.connection();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
+TEST_F(ScreenSaverPassword, TickingTheQuestionKeepsTheStoredPassword) {
     writeSettings(home, "\"ScreenSaveUsePassword\"=\"0\"\n\"Pw\"=\"rail\"\n");
     QProcess setter;
-    setter.setProcessEnvironment(xvfb_test::yovEnvironment(home));
+    setter.setProcessEnvironment(env);
     const std::vector<xcb_window_t> before = windowIds(c);
     setter.start(QString(YOV_BIN_DIR) + "/yov", {"/a"});
     ASSERT_TRUE(setter.waitForStarted(5000));

@@ -18,8 +18,6 @@
 
 namespace {
 
-using xvfb_test::XServer;
-
 constexpr int kWidth = 800;  // the first size of a windowed show
 constexpr int kHeight = 600;
 constexpr xcb_keysym_t kSpace = 0x20;
@@ -39,17 +37,11 @@ long mainThreadWakeUps(qint64 pid) {
 
 void pressSpace(xcb_connection_t* c, xcb_window_t w) { xvfb_test::sendKey(c, w, xvfb_test::keycodeOf(c, kSpace, 65)); }
 
-TEST(PausedShow, WaitsForTheUserAndRunsOnAtOnce) {
-    XServer& x = XServer::get();
-    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
-    xcb_connection_t* c = x.connection();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
-    ASSERT_TRUE(xvfb_test::addDemoFiles(env));
-    QProcess yov;
-    const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, kWidth, kHeight);
-    ASSERT_NE(window, 0u) << "no show window; stderr: " << yov.readAllStandardError().toStdString();
+class PausedShow : public xvfb_test::YovOnX {};
+
+TEST_F(PausedShow, WaitsForTheUserAndRunsOnAtOnce) {
+    const xcb_window_t window = startDemo({"/w"}, kWidth, kHeight);
+    ASSERT_NE(window, 0u) << "no show window; stderr: " << standardError();
     yov.waitForFinished(3000);  // the scene drawn, its first trains on
     ASSERT_EQ(yov.state(), QProcess::Running) << yov.readAllStandardError().toStdString();
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-using xvfb_test::XServer;
-
 constexpr int kWidth = 800;  // the first size of a windowed show
 constexpr int kHeight = 600;
 constexpr int kShowMs = 3000;
@@ -36,20 +34,13 @@ bool Uniform(const std::vector<uint32_t>& pixels) {
     return std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == pixels.front(); });
 }
 
-class SceneCollectionShow : public ::testing::TestWithParam<std::string> {};
+class SceneCollectionShow : public xvfb_test::YovOnX, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SceneCollectionShow, RunsInAWindowAndEndsOnEsc) {
-    XServer& x = XServer::get();
-    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
-    xcb_connection_t* c = x.connection();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QProcessEnvironment env = xvfb_test::yovEnvironment(home);
     const QString scene = QString(YOV_SCENE_DATA "/") + QString::fromStdString(GetParam());
     ASSERT_TRUE(xvfb_test::addRecentFiles(env, scene, YOV_SCENE_DATA "/scenes.stk"));
-    QProcess yov;
     const xcb_window_t window = xvfb_test::startWindowedShow(yov, env, c, kWidth, kHeight);
-    ASSERT_NE(window, 0u) << "no show window; stderr: " << yov.readAllStandardError().toStdString();
+    ASSERT_NE(window, 0u) << "no show window; stderr: " << standardError();
     // Drawn once the window shows more than one colour.
     std::vector<uint32_t> first;
     QElapsedTimer waited;

@@ -13,13 +13,12 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xvfb_fixture.h"
 
 namespace {
-
-using xvfb_test::XServer;
 
 constexpr xcb_keysym_t kSpace = 0x20;
 constexpr xcb_keysym_t kEscape = 0xff1b;
@@ -66,36 +65,36 @@ Change changeBetween(const std::vector<uint32_t>& a, const std::vector<uint32_t>
     return ch;
 }
 
-class SpeedPanel : public ::testing::TestWithParam<PanelCase> {};
+class SpeedPanel : public xvfb_test::YovOnX, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(SpeedPanel, IsDrawnClosesOnEscAndGivesTheKeysBack) {
     const PanelCase& k = GetParam();
-    XServer& x = XServer::get();
-    ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
-    xcb_connection_t* c = x.connection();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = xvfb_test::yovEnvironment(home);
     env.insert("QT_SCALE_FACTOR", k.scale);
-    ASSERT_TRUE(xvfb_test::addDemoFiles(env));
-    QProcess yov;
-    const xcb_window_t window = xvfb_test::startShow(yov, env, {k.road}, c, k.width, k.height);
-    ASSERT_NE(window, 0u) << "no show window; stderr: " << yov.readAllStandardError().toStdString();
+    const xcb_window_t window = startDemo({k.road}, k.width, k.height);
+    ASSERT_NE(window, 0u) << "no show window; stderr: " << standardError();
     xvfb_test::focusWindow(c, window);
     yov.waitForFinished(2000);  // the scene drawn
     ASSERT_EQ(yov.state(), QProcess::Running) << yov.readAllStandardError().toStdString();
     const auto grab = [&] { return xvfb_test::grabWindow(c, window, k.width, k.height); };
 
     // Paused, the scene stands still: what the panel covers is all that changes.
+    // Paused once two looks half a second apart see the same scene (a loaded machine may take
+    // its time over the key).
     press(c, window, kSpace);
-    yov.waitForFinished(700);
-    const std::vector<uint32_t> paused = grab();
+    std::vector<uint32_t> paused = grab();
+    QElapsedTimer waited;
+    waited.start();
+    for (bool still = false; !still && waited.elapsed() < kPatienceMs && yov.state() == QProcess::Running;) {
+        yov.waitForFinished(500);
+        std::vector<uint32_t> now = grab();
+        still = now == paused;
+        paused = std::move(now);
+    }
     ASSERT_FALSE(paused.empty()) << "the window cannot be read";
 
     press(c, window, 'v');
     Change panel;
-    QElapsedTimer waited;
-    waited.start();
+    waited.restart();
     while (panel.pixels < 30000 && waited.elapsed() < kPatienceMs && yov.state() == QProcess::Running) {
         yov.waitForFinished(100);
         panel = changeBetween(paused, grab(), k.width);

@@ -2,6 +2,8 @@
 // the environment of a yov on it with its settings, locks and log in a home of the test's.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -274,5 +276,39 @@ inline EndOfShow endWithEscape(QProcess& yov, xcb_connection_t* c, xcb_window_t 
 }
 
 using e2e_test::errorLog;
+
+// What every test of a yov on the test's X server starts with: the server reached, a home of
+// the test's with yov's environment on that server, and the process, which is killed if it
+// still runs when the test ends. A parameterised test adds ::testing::WithParamInterface.
+class YovOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        XServer& x = server();
+        ASSERT_NE(x.connection(), nullptr) << x.failure().toStdString();
+        c = x.connection();
+        ASSERT_TRUE(home.isValid());
+        env = yovEnvironment(home, x);
+    }
+    void TearDown() override {
+        if (yov.state() == QProcess::NotRunning) return;
+        yov.kill();
+        yov.waitForFinished();
+    }
+    // The server the test's yov runs on.
+    virtual XServer& server() { return XServer::get(); }
+
+    // The bundled demo first in the recent files, then `yov` with args: its show window, a
+    // window of that size (0: none came within 20 s).
+    xcb_window_t startDemo(const QStringList& args, int width, int height) {
+        if (!addDemoFiles(env)) return 0;
+        return startShow(yov, env, args, c, width, height);
+    }
+    std::string standardError() { return yov.readAllStandardError().toStdString(); }
+
+    xcb_connection_t* c = nullptr;
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    QProcess yov;
+};
 
 }  // namespace xvfb_test
