@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/numbers.h"
-#include "program/core/settings/settings.h"
+#include "program/core/settings/settings_table.h"
 #include "program/core/windows/window_placement.h"
 #include "program/core/state/program_state.h"
 #include "program/core/texts/number_text.h"
@@ -23,7 +23,6 @@ constexpr int kLoadRow = 3;
 constexpr int32_t kLengthUnit = 100;  // pixels per step of the length slider
 
 size_t modeIndex() { return programState().run.ShowMode == 0 ? 0 : 1; }
-std::u16string modeLetter() { return programState().run.ShowMode == 0 ? u"W" : u"F"; }
 bool speedFixed() { return scriptReader().S.Run.SpeedSet != 0; }
 
 int32_t rounded(double v) { return plat::clampToInt32(v); }
@@ -152,7 +151,6 @@ void ScrPanelCommand(int button) {
     PanelState& p = panelState();
     ShowSettings& s = programState().settings.Show;
     const size_t m = modeIndex();
-    const std::u16string letter = modeLetter();
     const bool fixed = speedFixed();
     const float running = showState().SpeedFactor;
     switch (button) {
@@ -168,21 +166,16 @@ void ScrPanelCommand(int button) {
     case 2:
         if (!fixed) s.SpeedFactor[m] = running;
         break;
-    case 3:
-        if (!fixed) {
-            const int32_t slider = program().show->panelControls != nullptr
-                                       ? program().show->panelControls->sliderValue(kSpeedRow)
-                                       : rounded(running * 1000.0);
-            SaveRegNumber(u"Speed" + letter, slider);
-            s.SpeedFactor[m] = running;
+    case 3: {
+        // Stored through the settings' own rows, in the encoding start-up reads back.
+        if (!fixed) s.SpeedFactor[m] = running;
+        for (const char16_t* name :
+             {u"Speed", u"LimLenB", u"LimLenV", u"LimLinB", u"LimLinV", u"LimProcB", u"LimProcV"}) {
+            if (fixed && std::u16string_view(name) == u"Speed") continue;
+            if (const SettingSpec* row = FindSetting(name)) SaveSetting(*row, static_cast<int>(m));
         }
-        SaveRegNumber(u"LimLenB" + letter, s.LimLenB[m]);
-        SaveRegString(u"LimLenV" + letter, decimal(s.LimLenV[m]));
-        SaveRegNumber(u"LimLinB" + letter, s.LimLinB[m]);
-        SaveRegNumber(u"LimLinV" + letter, s.LimLinV[m]);
-        SaveRegNumber(u"LimProcB" + letter, s.LimProcB[m]);
-        SaveRegNumber(u"LimProcV" + letter, rounded(double{s.LimProcV[m]} * 10.0));
         break;
+    }
     default: break;
     }
     p.PanelOpen = 0;
