@@ -166,11 +166,7 @@ TEST_F(ScreenSaverPassword, AWrongOneIsToldAboveTheQuestionAndTheRightOneEndsThe
     yov.waitForFinished(300);
     typeText(c, again, "rail");
     pressKey(c, again, kReturn);
-    EXPECT_TRUE(yov.waitForFinished(10000)) << "the right password ends the show";
-    if (yov.state() != QProcess::NotRunning) {
-        yov.kill();
-        yov.waitForFinished();
-    }
+    EXPECT_TRUE(endsWithin(10000)) << "the right password ends the show";
     EXPECT_EQ(yov.exitCode(), 0) << yov.readAllStandardError().toStdString();
     EXPECT_EQ(xvfb_test::errorLog(home), "");
 }
@@ -231,11 +227,7 @@ TEST_F(ScreenSaverPassword, ACloseRequestAsksForItAndTheShowGoesOn) {
             pressKey(c, question, kReturn);
         }
     }
-    EXPECT_TRUE(yov.waitForFinished(10000)) << "the right password ends the show";
-    if (yov.state() != QProcess::NotRunning) {
-        yov.kill();
-        yov.waitForFinished();
-    }
+    EXPECT_TRUE(endsWithin(10000)) << "the right password ends the show";
     EXPECT_EQ(yov.exitCode(), 0) << yov.readAllStandardError().toStdString();
 }
 

@@ -116,11 +116,7 @@ TEST_P(SpeedPanel, IsDrawnClosesOnEscAndGivesTheKeysBack) {
     EXPECT_TRUE(closed) << "the panel closes and the paused scene is whole again";
 
     press(c, window, kReturn);
-    EXPECT_TRUE(yov.waitForFinished(kPatienceMs)) << "Enter ends the show once the panel is closed";
-    if (yov.state() != QProcess::NotRunning) {
-        yov.kill();
-        yov.waitForFinished();
-    }
+    EXPECT_TRUE(endsWithin(kPatienceMs)) << "Enter ends the show once the panel is closed";
     const std::string standardError = yov.readAllStandardError().toStdString();
     EXPECT_EQ(yov.exitCode(), 0) << standardError;
     EXPECT_EQ(standardError.find("QPainter"), std::string::npos) << standardError;

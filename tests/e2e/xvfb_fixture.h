@@ -304,6 +304,15 @@ protected:
         return startShow(yov, env, args, c, width, height);
     }
     std::string standardError() { return yov.readAllStandardError().toStdString(); }
+    // Whether yov ends by itself within ms; one that does not is killed, so the test goes on.
+    bool endsWithin(int ms) {
+        const bool ended = yov.waitForFinished(ms);
+        if (yov.state() != QProcess::NotRunning) {
+            yov.kill();
+            yov.waitForFinished();
+        }
+        return ended;
+    }
 
     xcb_connection_t* c = nullptr;
     QTemporaryDir home;

@@ -3,6 +3,8 @@
 // for the test's scene script and stock. The process end is recorded (startup_fixture.h).
 #pragma once
 
+#include <filesystem>
+
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
@@ -11,11 +13,13 @@
 
 #include "platform/registry.h"
 #include "program/core/binding/engine_binding.h"
+#include "program/core/pictures/canvas_buffers.h"
 #include "program/core/startup/service_window.h"
 #include "program/core/startup/startup.h"
 #include "program/dialogs/dialogs_state.h"
 #include "program/dialogs/cfg_state.h"
 #include "program/stock_data/stock_loading.h"
+#include "program/ui/program_wiring.h"
 #include "program/ui/cfg_frm.h"
 #include "program/ui/program_parts.h"
 #include "startup_fixture.h"
@@ -74,6 +78,21 @@ protected:
     void selectTab(yov::CfgFrm* cfg, int index) {
         cfg->Tab1->setCurrentIndex(index);
         runFor(30);
+    }
+    // The engine's own texts, menus and window procedure (each Main starts it afresh, without
+    // the buffer classes an earlier test's engine had), the program's parts handed over as the
+    // program does before Main, and the demo in a folder of the test's own (a cache or a backup
+    // never lands in the sources) as script_ and stock_.
+    void useEngineAndDemo() {
+        coreEngine_.useLibrary();
+        yov::ForgetBufferClasses();
+        yov::WireProgram();
+        const std::filesystem::path demo = folder() + "/demo";
+        std::filesystem::create_directories(demo);
+        for (const auto& f : std::filesystem::directory_iterator(YOV_DEMO_DATA))
+            std::filesystem::copy_file(f.path(), demo / f.path().filename());
+        script_ = (demo / "demo.ttt").string();
+        stock_ = (demo / "demo.stk").string();
     }
     // A picture of the dialog for a person to look at, when YOV_SCREENSHOTS names a folder.
     void keepPicture(yov::CfgFrm* cfg, const char* name) {

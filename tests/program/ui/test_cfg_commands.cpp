@@ -54,19 +54,7 @@ class CfgCommands : public cfg_test::CfgDialogTest {
 protected:
     void SetUp() override {
         CfgDialogTest::SetUp();
-        // The engine's own texts, menus and window registration; each Main starts the engine
-        // afresh, without the buffer classes an earlier test's engine had.
-        coreEngine_.useLibrary();
-        yov::ForgetBufferClasses();
-        // The program's parts, handed over as the program does before Main.
-        yov::WireProgram();
-        // The demo in a folder of the test's own: a cache or a backup never lands in the sources.
-        const std::filesystem::path demo = folder() + "/demo";
-        std::filesystem::create_directories(demo);
-        for (const auto& f : std::filesystem::directory_iterator(YOV_DEMO_DATA))
-            std::filesystem::copy_file(f.path(), demo / f.path().filename());
-        script_ = (demo / "demo.ttt").string();
-        stock_ = (demo / "demo.stk").string();
+        useEngineAndDemo();
     }
     void TearDown() override {
         yov::programState().run.StopRequest = 1;

@@ -50,16 +50,7 @@ class DialogKeys : public cfg_test::CfgDialogTest {
 protected:
     void SetUp() override {
         CfgDialogTest::SetUp();
-        // The engine's own menus and window procedure, which the windows' events go through.
-        coreEngine_.useLibrary();
-        yov::ForgetBufferClasses();
-        yov::WireProgram();
-        const std::filesystem::path demo = folder() + "/demo";
-        std::filesystem::create_directories(demo);
-        for (const auto& f : std::filesystem::directory_iterator(YOV_DEMO_DATA))
-            std::filesystem::copy_file(f.path(), demo / f.path().filename());
-        script_ = (demo / "demo.ttt").string();
-        stock_ = (demo / "demo.stk").string();
+        useEngineAndDemo();
         writeSettings("\"Conf01\"=\"@SCRIPT@\"\n\"Stock01\"=\"@STOCK@\"\n");
     }
     void TearDown() override {
