@@ -26,38 +26,11 @@
 
 namespace yov {
 
-Program::Program() : inForce_(this) {
-    core = std::make_unique<CoreState>();
-    windowSystem = std::make_unique<WindowSystem>();
-    texts = std::make_unique<TextsPart>();
-    windows = std::make_unique<WindowsPart>();
-    pictures = std::make_unique<PicturesPart>();
-    params = std::make_unique<ParamsPart>();
-    startup = std::make_unique<StartupPart>();
-    stockData = std::make_unique<StockDataPart>();
-    scene = std::make_unique<ScenePart>();
-    showData = std::make_unique<ShowDataPart>();
-    trains = std::make_unique<TrainsPart>();
-    show = std::make_unique<ShowPart>();
-    stock = std::make_unique<StockBrowserPart>();
-    dialogs = std::make_unique<DialogsPart>();
-    ui = std::make_unique<UiPart>();
-}
+// The records are HeldPart members: made after the core's records, in their order, and ended before
+// them, in the reverse one.
+Program::Program()
+    : inForce_(this), core(std::make_unique<CoreState>()), windowSystem(std::make_unique<WindowSystem>()) {}
 
-Program::~Program() {
-    ui.reset();
-    dialogs.reset();
-    stock.reset();
-    show.reset();
-    trains.reset();
-    showData.reset();
-    scene.reset();
-    stockData.reset();
-    startup.reset();
-    params.reset();
-    pictures.reset();
-    windows.reset();
-    texts.reset();
-}
+Program::~Program() = default;
 
 }  // namespace yov

@@ -8,11 +8,9 @@ namespace yov {
 struct DialogsState;
 class OptionMenuView;
 
-struct DialogsPart {
+struct DialogsPart : PartRecord {
     DialogsPart();
     ~DialogsPart();
-    DialogsPart(const DialogsPart&) = delete;
-    DialogsPart& operator=(const DialogsPart&) = delete;
 
     std::unique_ptr<DialogsState> state;
     OptionMenuView* optionMenus = nullptr;

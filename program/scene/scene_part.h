@@ -11,11 +11,9 @@ class ScriptShowCalls;
 class ScriptReadServices;
 class PlacedPictureLoader;
 
-struct ScenePart {
+struct ScenePart : PartRecord {
     ScenePart();
     ~ScenePart();
-    ScenePart(const ScenePart&) = delete;
-    ScenePart& operator=(const ScenePart&) = delete;
 
     std::unique_ptr<ScriptReader> reader;
     std::unique_ptr<VehicleBuildState> vehicleBuild;

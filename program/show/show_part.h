@@ -15,11 +15,9 @@ class ScriptShowCalls;
 class ShowWindowCalls;
 struct ChangeWatch;
 
-struct ShowPart {
+struct ShowPart : PartRecord {
     ShowPart();
     ~ShowPart();
-    ShowPart(const ShowPart&) = delete;
-    ShowPart& operator=(const ShowPart&) = delete;
 
     std::unique_ptr<PanelState> panel;
     std::unique_ptr<ShowInputState> input;

@@ -8,11 +8,9 @@ namespace yov {
 struct ShowState;
 struct DisplayState;
 
-struct ShowDataPart {
+struct ShowDataPart : PartRecord {
     ShowDataPart();
     ~ShowDataPart();
-    ShowDataPart(const ShowDataPart&) = delete;
-    ShowDataPart& operator=(const ShowDataPart&) = delete;
 
     Seam<ShowState> show;
     DisplayState* display;

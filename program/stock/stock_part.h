@@ -10,11 +10,9 @@ struct StockBrowserState;
 struct RecentList;
 struct PictureBox;
 
-struct StockBrowserPart {
+struct StockBrowserPart : PartRecord {
     StockBrowserPart();
     ~StockBrowserPart();
-    StockBrowserPart(const StockBrowserPart&) = delete;
-    StockBrowserPart& operator=(const StockBrowserPart&) = delete;
 
     std::unique_ptr<StockBrowserState> browser;
     std::unique_ptr<std::array<RecentList, 2>> recentLists;

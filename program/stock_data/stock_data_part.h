@@ -8,11 +8,9 @@ namespace yov {
 struct StockState;
 class StockLoadEvents;
 
-struct StockDataPart {
+struct StockDataPart : PartRecord {
     StockDataPart();
     ~StockDataPart();
-    StockDataPart(const StockDataPart&) = delete;
-    StockDataPart& operator=(const StockDataPart&) = delete;
 
     std::unique_ptr<StockState> stock;
     Seam<StockLoadEvents> loadEvents;

@@ -20,11 +20,9 @@ struct RunQueue;
 struct TrainTable;
 struct SectTableState;
 
-struct TrainsPart {
+struct TrainsPart : PartRecord {
     TrainsPart();
     ~TrainsPart();
-    TrainsPart(const TrainsPart&) = delete;
-    TrainsPart& operator=(const TrainsPart&) = delete;
 
     std::unique_ptr<TrainStartState> start;
     std::unique_ptr<LineReaders> lineReaders;

@@ -12,11 +12,9 @@ class ShowWindowCalls;
 class OptionMenuView;
 struct ScriptEditGlobal;
 
-struct UiPart {
+struct UiPart : PartRecord {
     UiPart();
     ~UiPart();
-    UiPart(const UiPart&) = delete;
-    UiPart& operator=(const UiPart&) = delete;
 
     std::unique_ptr<ShowParts> showParts;
     std::unique_ptr<WindowParts> windowParts;

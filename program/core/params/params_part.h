@@ -9,11 +9,9 @@ class ParamDraws;
 class ParamParser;
 class ParamTable;
 
-struct ParamsPart {
+struct ParamsPart : PartRecord {
     ParamsPart();
     ~ParamsPart();
-    ParamsPart(const ParamsPart&) = delete;
-    ParamsPart& operator=(const ParamsPart&) = delete;
 
     Seam<ParamDraws> draws;
     std::unique_ptr<ParamParser> parser;

@@ -18,11 +18,9 @@ struct ShowDrawing;
 using TrainSlotHead = int32_t* (*)(uint8_t train);
 struct AnimWheelState;
 
-struct PicturesPart {
+struct PicturesPart : PartRecord {
     PicturesPart();
     ~PicturesPart();
-    PicturesPart(const PicturesPart&) = delete;
-    PicturesPart& operator=(const PicturesPart&) = delete;
 
     std::unique_ptr<Canvas[]> canvases;
     std::unique_ptr<CurrentCanvas> currentCanvas;

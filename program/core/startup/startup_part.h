@@ -8,11 +8,9 @@ namespace yov {
 
 class ProcessEnd;
 
-struct StartupPart {
+struct StartupPart : PartRecord {
     StartupPart();
     ~StartupPart();
-    StartupPart(const StartupPart&) = delete;
-    StartupPart& operator=(const StartupPart&) = delete;
 
     Seam<ProcessEnd> processEnd;
 };

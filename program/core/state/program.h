@@ -3,9 +3,9 @@
 // makes a fresh one, so it starts where the program starts and leaves nothing behind.
 //
 // Each folder of the program that keeps state gives one record of its own (`<folder>_part.h`),
-// which the Program holds by pointer: this header names those records without seeing them, so
-// the state below knows nothing of the layers above. The Program is made and ended in
-// program/program.cpp, the one file that sees every folder's record.
+// which the Program holds in a HeldPart (part_record.h): this header names those records without
+// seeing them, so the state below knows nothing of the layers above. The Program is made and
+// ended in program/program.cpp, the one file that sees every folder's record.
 //
 // Code reaches the Program in force through `program()`; the accessors of the records
 // (programState(), showParts(), ...) are views onto it. Main thread only.
@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "program/core/state/installed.h"
+#include "program/core/state/part_record.h"
 
 namespace yov {
 
@@ -51,10 +52,9 @@ class Program {
     } inForce_;
 
 public:
-    // Makes its records, lowest layer first; a folder's record may read those of the layers
-    // below while it is made.
+    // Makes its records in the order they are declared, lowest layer first; a folder's record
+    // may read those of the layers below while it is made. Ends them in the reverse order.
     Program();
-    // Ends its parts, highest layer first.
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -70,19 +70,19 @@ public:
     std::unique_ptr<WindowSystem> windowSystem;
 
     // The records of the layers above, in their order.
-    std::unique_ptr<TextsPart> texts;
-    std::unique_ptr<WindowsPart> windows;
-    std::unique_ptr<PicturesPart> pictures;
-    std::unique_ptr<ParamsPart> params;
-    std::unique_ptr<StartupPart> startup;
-    std::unique_ptr<StockDataPart> stockData;
-    std::unique_ptr<ScenePart> scene;
-    std::unique_ptr<ShowDataPart> showData;
-    std::unique_ptr<TrainsPart> trains;
-    std::unique_ptr<ShowPart> show;
-    std::unique_ptr<StockBrowserPart> stock;
-    std::unique_ptr<DialogsPart> dialogs;
-    std::unique_ptr<UiPart> ui;
+    HeldPart<TextsPart> texts;
+    HeldPart<WindowsPart> windows;
+    HeldPart<PicturesPart> pictures;
+    HeldPart<ParamsPart> params;
+    HeldPart<StartupPart> startup;
+    HeldPart<StockDataPart> stockData;
+    HeldPart<ScenePart> scene;
+    HeldPart<ShowDataPart> showData;
+    HeldPart<TrainsPart> trains;
+    HeldPart<ShowPart> show;
+    HeldPart<StockBrowserPart> stock;
+    HeldPart<DialogsPart> dialogs;
+    HeldPart<UiPart> ui;
 };
 
 namespace detail {

@@ -8,11 +8,9 @@ namespace yov {
 class MsgBox;
 struct ScriptPlace;
 
-struct TextsPart {
+struct TextsPart : PartRecord {
     TextsPart();
     ~TextsPart();
-    TextsPart(const TextsPart&) = delete;
-    TextsPart& operator=(const TextsPart&) = delete;
 
     Seam<MsgBox> msgBox;
     std::unique_ptr<ScriptPlace> scriptPlace;

@@ -14,11 +14,9 @@ class Desktop;
 class FileDialogs;
 class MsgBox;
 
-struct WindowsPart {
+struct WindowsPart : PartRecord {
     WindowsPart();
     ~WindowsPart();
-    WindowsPart(const WindowsPart&) = delete;
-    WindowsPart& operator=(const WindowsPart&) = delete;
 
     Seam<Desktop> desktop;
     Seam<FileDialogs> fileDialogs;
