@@ -29,6 +29,7 @@
 #include "program/core/windows/utilities.h"
 #include "program/show/show_input.h"
 #include "program/ui/show_input_wiring.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 
@@ -45,8 +46,6 @@ void tell(const char16_t* key, const char16_t* defaultText = u"") {
     ShowMsgBox(GetText(key, defaultText, 1), msgbox::kOk, u"");
     if (overShow) EndModalOverShow();
 }
-
-QPointer<GetPwFrm> g_asking;
 
 // The width a title bar needs for the caption: the caption in a bold face of the window's
 // font, and room for the window manager's icon and three buttons at either end.
@@ -253,13 +252,14 @@ void ShowGetPasswordModal() {
 
 void ShowGetPasswordModeless() {
     showInput().DialogDone = 0;
-    if (g_asking.isNull()) {
-        g_asking = new GetPwFrm();
-        g_asking->setAttribute(Qt::WA_DeleteOnClose, true);
+    QPointer<GetPwFrm>& asking = program().ui->passwordAsking;
+    if (asking.isNull()) {
+        asking = new GetPwFrm();
+        asking->setAttribute(Qt::WA_DeleteOnClose, true);
     }
-    g_asking->show();
-    g_asking->raise();
-    g_asking->activateWindow();
+    asking->show();
+    asking->raise();
+    asking->activateWindow();
 }
 
 void ShowSetPasswordModal() {

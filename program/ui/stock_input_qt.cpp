@@ -5,12 +5,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
-
-#include <map>
-#include <unordered_map>
 
 #include "program/core/texts/qt_text.h"
 #include "program/core/state/program_state.h"
@@ -22,17 +18,14 @@
 #include "program/stock/stock_layout.h"
 #include "program/stock/stock_window.h"
 #include "program/stock/stock_windows_state.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 
 namespace {
 
-// The picture box of each row, by window.
-using Boxes = std::map<int32_t, QPointer<QWidget>>;
-
-std::unordered_map<const StockWindow*, Boxes>& boxesByWindow() {
-    static std::unordered_map<const StockWindow*, Boxes> all;
-    return all;
+std::unordered_map<const StockWindow*, std::map<int32_t, QPointer<QWidget>>>& boxesByWindow() {
+    return program().ui->pictureBoxes->byWindow;
 }
 
 bool hasLocalFiles(const QMimeData* data) {
@@ -168,12 +161,13 @@ void InstallStockInput(StockWindow& window, QWidget* control, StockHitResolver r
     if (control == nullptr) return;
     if (boxCell >= 1) {
         const StockWindow* key = &window;
-        boxesByWindow()[key][boxCell] = control;
-        QObject::connect(control, &QObject::destroyed, [key, boxCell] {
-            auto it = boxesByWindow().find(key);
-            if (it == boxesByWindow().end()) return;
+        StockPictureBoxes& boxes = *program().ui->pictureBoxes;
+        boxes.byWindow[key][boxCell] = control;
+        QObject::connect(control, &QObject::destroyed, &boxes.watch, [&boxes, key, boxCell] {
+            auto it = boxes.byWindow.find(key);
+            if (it == boxes.byWindow.end()) return;
             it->second.erase(boxCell);
-            if (it->second.empty()) boxesByWindow().erase(it);
+            if (it->second.empty()) boxes.byWindow.erase(it);
         });
     }
     control->setMouseTracking(true);

@@ -4,11 +4,15 @@
 // (our text window among them) takes the drop; the caption's drop feedback.
 #pragma once
 
+#include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <unordered_map>
 
 class QMimeData;
 class QWidget;
@@ -33,6 +37,14 @@ using StockHitResolver = std::function<StockHit(QPoint point)>;
 // Hands the control's mouse and drag events to the window's input. A control installed as
 // row boxCell's picture box is that row's window for tips, popups, focus and hover.
 void InstallStockInput(StockWindow& window, QWidget* control, StockHitResolver resolve, int32_t boxCell = 0);
+
+// The picture box of each row, by window: the program object's (ui_part.h). A box that goes
+// leaves it; when the record goes, it stops watching the boxes that outlive it.
+struct StockPictureBoxes {
+    std::unordered_map<const StockWindow*, std::map<int32_t, QPointer<QWidget>>> byWindow;
+    // Ended first, and with it the watches of the boxes.
+    QObject watch;
+};
 
 // The information column of the rows, which one widget paints for all of them: the category
 // label, caption, size label or description mark of the row at a point, as the row shows

@@ -24,6 +24,7 @@
 #include "program/core/texts/lang_texts.h"
 #include "program/stock/editor_language.h"
 #include "program/stock/window_support.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 
@@ -45,16 +46,9 @@ constexpr int32_t kFind = 4132;
 constexpr int32_t kFindNext = 4137;
 }  // namespace cmd
 
-std::vector<TextFrm*>& windows() {
-    static std::vector<TextFrm*> w;
-    return w;
-}
+std::vector<TextFrm*>& windows() { return program().ui->textWindows->open; }
 
-// The window showing the error log (mode 14), which the log's new lines go to.
-TextFrm*& logView() {
-    static TextFrm* w = nullptr;
-    return w;
-}
+TextFrm*& logView() { return program().ui->textWindows->log; }
 
 QFont textFont() {
     QFont f(QStringLiteral("DejaVu Sans Mono"));

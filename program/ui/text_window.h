@@ -45,7 +45,13 @@ private:
     bool unloaded_ = false;
 };
 
-// The text windows open now, oldest first.
+// The text windows open now, oldest first, and the one showing the error log (mode 14), which
+// the log's new lines go to: the program object's (ui_part.h).
+struct TextWindows {
+    std::vector<TextFrm*> open;
+    TextFrm* log = nullptr;
+};
+
 const std::vector<TextFrm*>& openTextWindows();
 
 // Shows the window ShowTextWindow asks for: mode 2 and 3 modal (3 above the full-screen

@@ -1,5 +1,7 @@
-// What ui keeps in the program object (program/core/state/program.h): the program's answers to what the core asks of the layers above it, the show window's calls, the settings dialog's menus and the text windows' editor setup.
+// What ui keeps in the program object (program/core/state/program.h): the program's answers to what the core asks of the layers above it, the show window's calls, the settings dialog's menus, the text windows' editor setup, the text windows open, the password question, the stock rows' picture boxes and the window operations handed to the engine.
 #pragma once
+
+#include <QPointer>
 
 #include "program/core/state/program.h"
 
@@ -11,6 +13,10 @@ class StartupParts;
 class ShowWindowCalls;
 class OptionMenuView;
 struct ScriptEditGlobal;
+struct TextWindows;
+class GetPwFrm;
+struct StockPictureBoxes;
+class QtWindowOps;
 
 struct UiPart : PartRecord {
     UiPart();
@@ -22,6 +28,10 @@ struct UiPart : PartRecord {
     std::unique_ptr<ShowWindowCalls> showWindowCalls;
     std::unique_ptr<OptionMenuView> optionMenus;
     std::unique_ptr<ScriptEditGlobal> scriptEdit;
+    std::unique_ptr<TextWindows> textWindows;
+    QPointer<GetPwFrm> passwordAsking;  // the modeless password question
+    std::unique_ptr<StockPictureBoxes> pictureBoxes;
+    QPointer<QtWindowOps> windowOps;
 };
 
 }  // namespace yov

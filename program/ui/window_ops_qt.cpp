@@ -20,6 +20,7 @@
 #include "program/core/state/window_system.h"
 #include "program/ui/foreign_window.h"
 #include "program/ui/form_hook.h"
+#include "program/ui/ui_part.h"
 
 namespace yov {
 namespace {
@@ -529,11 +530,13 @@ int32_t MenuRowHeight(const QFont& font) {
 }
 
 QtWindowOps& windowOps() {
-    static QtWindowOps* ops = [] {
-        auto* o = new QtWindowOps(qApp);
-        o->install();
-        return o;
-    }();
+    QPointer<QtWindowOps>& ops = program().ui->windowOps;
+    if (ops.isNull()) {
+        // A child of the application object, which takes it along where it goes before the
+        // program (main's program outlives it).
+        ops = new QtWindowOps(qApp);
+        ops->install();
+    }
     return *ops;
 }
 

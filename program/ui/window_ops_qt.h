@@ -102,7 +102,8 @@ private:
     bool exitPending_ = false;
 };
 
-// The operations of the running program, made on first use and handed to the engine.
+// The operations of the program in force, made on first use and handed to the engine; they go
+// with the program (ui_part.h).
 QtWindowOps& windowOps();
 
 // Puts these operations in place as the core's window system (core/state/window_system.h).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "program/core/pictures/canvas_hooks.h"
+#include "program/core/pictures/pictures_part.h"
 #include "program/core/texts/program_error.h"
 
 namespace yov {
@@ -12,16 +13,7 @@ constexpr int32_t kSiteDib = 28003;
 constexpr int32_t kSiteMask = 28017;
 constexpr int32_t kSiteCanvasFill = 18001;
 
-struct Scratch {
-    MemDC dc;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
-Scratch& scratch() {
-    static Scratch s;
-    return s;
-}
+ScratchDCState& scratch() { return *program().pictures->scratch; }
 
 [[noreturn]] void memoryOverflow() { throw ProgramError(error_number::kMemoryOverflow, u"Memory overflow"); }
 
@@ -107,7 +99,7 @@ void DeleteCanvasDC(MaskedPicture& picture) {
 }
 
 void CreateScratchDC(int32_t width, int32_t height) {
-    Scratch& s = scratch();
+    ScratchDCState& s = scratch();
     if (s.dc.dc && s.width >= width && s.height >= height) return;
     DeleteScratchDC();
     MemDC made;
@@ -125,10 +117,12 @@ void CreateScratchDC(int32_t width, int32_t height) {
 }
 
 void DeleteScratchDC() {
-    Scratch& s = scratch();
+    ScratchDCState& s = scratch();
     DeleteMemoryDC(s.dc);
     s.width = s.height = 0;
 }
+
+ScratchDCState::~ScratchDCState() { DeleteMemoryDC(dc); }
 
 const MemDC& ScratchDC() { return scratch().dc; }
 int32_t ScratchWidth() { return scratch().width; }

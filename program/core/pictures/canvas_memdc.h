@@ -46,6 +46,18 @@ void CreateCanvasDC(int32_t width, int32_t height, MaskedPicture& out, int32_t b
 void DeleteCanvasDC(MaskedPicture& picture);
 
 // The scratch DC: a monochrome memory DC at least as large as the largest size asked for.
+// The program object holds it (pictures_part.h) and gives it back when it ends.
+struct ScratchDCState {
+    ScratchDCState() = default;
+    ~ScratchDCState();
+    ScratchDCState(const ScratchDCState&) = delete;
+    ScratchDCState& operator=(const ScratchDCState&) = delete;
+
+    MemDC dc;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 void CreateScratchDC(int32_t width, int32_t height);
 void DeleteScratchDC();
 const MemDC& ScratchDC();

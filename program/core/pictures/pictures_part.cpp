@@ -3,6 +3,7 @@
 #include "program/core/pictures/canvas.h"
 #include "program/core/pictures/canvas_copy.h"
 #include "program/core/pictures/canvas_hooks.h"
+#include "program/core/pictures/canvas_memdc.h"
 #include "program/core/pictures/picture_build_state.h"
 #include "program/core/pictures/picture_ref.h"
 #include "program/core/pictures/picture_slot_table.h"
@@ -17,6 +18,7 @@ PicturesPart::PicturesPart() {
     pictureSlots = std::make_unique<PictureSlotTable>();
     pictureBuild = std::make_unique<PictureBuildState>();
     pictureRef = std::make_unique<PictureRef>();
+    scratch = std::make_unique<ScratchDCState>();
 }
 PicturesPart::~PicturesPart() = default;
 

@@ -1,4 +1,4 @@
-// What core/pictures keeps in the program object (program/core/state/program.h): the canvases, the current canvas, the clip of picture copies, the picture slots, the picture being built and the last picture reference and the show's animation wheel.
+// What core/pictures keeps in the program object (program/core/state/program.h): the canvases, the current canvas, the clip of picture copies, the picture slots, the picture being built and the last picture reference, the scratch DC and the show's animation wheel.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@ struct ClipState;
 struct PictureSlotTable;
 struct PictureBuildState;
 struct PictureRef;
+struct ScratchDCState;
 struct ShowDrawing;
 // The show's trains' picture slots (anim_pools.h).
 using TrainSlotHead = int32_t* (*)(uint8_t train);
@@ -28,6 +29,7 @@ struct PicturesPart : PartRecord {
     std::unique_ptr<PictureSlotTable> pictureSlots;
     std::unique_ptr<PictureBuildState> pictureBuild;
     std::unique_ptr<PictureRef> pictureRef;
+    std::unique_ptr<ScratchDCState> scratch;
     std::vector<int32_t> openedEntries;
     TrainSlotHead trainSlotHead = nullptr;
     const ShowDrawing* showDrawing = nullptr;

@@ -33,6 +33,7 @@
 #include "program/core/state/window_parts.h"
 #include "program/core/windows/window_placement.h"
 #include "program/core/pictures/picture_cache.h"
+#include "program/core/startup/startup_part.h"
 
 namespace yov {
 
@@ -44,11 +45,7 @@ constexpr uint8_t kShowRunning = 0x01;
 constexpr int kLastCountedSlot = 13;  // the windows whose closing may end the program
 constexpr uint8_t kPictureLibraryKind = 6;
 
-// Top-level windows in the order they were first shown since HFrm loaded.
-std::vector<QPointer<QWidget>>& openedWindows() {
-    static std::vector<QPointer<QWidget>> windows;
-    return windows;
-}
+std::vector<QPointer<QWidget>>& openedWindows() { return program().startup->openedWindows; }
 
 // A timer handler's error stays in the handler: shown, never thrown into the event loop.
 template <class Step>

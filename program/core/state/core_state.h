@@ -1,10 +1,10 @@
 // The records of the program's core in one object: the service window and its record, the window
 // placement, the help file, the vehicle picture parts, the picture descriptions' work values,
-// the modal loops, the tracked control and the folder the file dialog starts in.
+// the modal depth, the tracked control and the folder the file dialog starts in.
 //
-// The program has one, made at its first use and living to the end of the process; the tests'
-// main restarts it around every test, together with the program state in force
-// (program_state.h) and the records shared with the engine, which keep their addresses.
+// The program object holds one (program.h). restart() sets them back to a start's values
+// together with the program state in force (program_state.h) and the records shared with the
+// engine, which keep their addresses: the tests' main does so around every test.
 #pragma once
 
 #include <QPointer>

@@ -1,23 +1,15 @@
 #include "program/core/windows/form_members.h"
 
-#include <QObject>
-
-#include <unordered_map>
-
 #include "program/core/texts/program_error.h"
+#include "program/core/windows/form_member_table.h"
+#include "program/core/windows/windows_part.h"
 
 namespace yov {
 
 namespace {
 
-struct Entry {
-    FormMembers members;
-    QMetaObject::Connection destroyed;
-};
-
-std::unordered_map<const QObject*, Entry>& registry() {
-    static std::unordered_map<const QObject*, Entry> entries;
-    return entries;
+std::unordered_map<const QObject*, FormMemberTable::Entry>& registry() {
+    return program().windows->formMembers->entries;
 }
 
 [[noreturn]] void missing(const char16_t* member) {
@@ -44,8 +36,10 @@ void SetFormMembers(QObject* window, FormMembers members) {
         entries.erase(it);
     }
     if (!members.FCmd && !members.Rfsh0) return;
-    Entry entry{std::move(members), {}};
-    entry.destroyed = QObject::connect(window, &QObject::destroyed, [window] { registry().erase(window); });
+    FormMemberTable::Entry entry{std::move(members), {}};
+    // The table of the program in force now: it stops listening when it goes (its destructor).
+    auto* table = &entries;
+    entry.destroyed = QObject::connect(window, &QObject::destroyed, [table, window] { table->erase(window); });
     entries.emplace(window, std::move(entry));
 }
 
@@ -62,5 +56,11 @@ void CallRfsh0(QObject* window) {
 }
 
 bool HasFormMembers(const QObject* window) { return registry().count(window) != 0; }
+
+FormMemberTable::FormMemberTable() = default;
+
+FormMemberTable::~FormMemberTable() {
+    for (auto& [window, entry] : entries) QObject::disconnect(entry.destroyed);
+}
 
 }  // namespace yov

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -22,6 +21,7 @@
 #include "program/core/windows/box_owner.h"
 #include "program/core/state/program_state.h"
 #include "program/core/windows/form_icons.h"
+#include "program/core/windows/kept_windows.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/text_drop.h"
@@ -184,25 +184,14 @@ void InBoxFrm::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
-namespace {
-// Watched: the shutdown unloads every window shown, this one too, and a program made after it
-// in the same process (a test's) makes the box anew.
-QPointer<InBoxFrm> keptInputBox;
-bool keptInputBoxDropRoutine = false;
-void dropKeptInputBox() {
-    delete keptInputBox.data();
-    keptInputBox = nullptr;
-}
-}  // namespace
-
 InBoxFrm* inputBoxForm() {
-    if (keptInputBox.isNull()) {
-        keptInputBox = new InBoxFrm;
-        keptInputBox->Form_Load();
-        if (!keptInputBoxDropRoutine) qAddPostRoutine(dropKeptInputBox);
-        keptInputBoxDropRoutine = true;
+    QPointer<InBoxFrm>& box = keptWindows().inputBox;
+    if (box.isNull()) {
+        box = new InBoxFrm;
+        box->Form_Load();
+        DropKeptWindowsWithApplication();
     }
-    return keptInputBox;
+    return box;
 }
 
 std::u16string ShowInputBox(std::u16string_view prompt, std::u16string_view title, std::u16string_view defaultText) {

@@ -15,6 +15,8 @@
 #include "program/core/state/program_state.h"
 #include "program/core/state/upper_calls.h"
 #include "program/core/texts/qt_text.h"
+#include "program/core/windows/modal_loops.h"
+#include "program/core/windows/windows_part.h"
 
 namespace yov {
 
@@ -36,23 +38,19 @@ private:
     QEventLoop* loop_;
 };
 
-// The loops ShowModal runs now, outermost first.
-struct OpenLoop {
-    QPointer<QWidget> window;
-    QEventLoop* loop;
-};
-
-std::vector<OpenLoop>& openLoops() {
-    static std::vector<OpenLoop> loops;
-    return loops;
-}
-
+// Taken off in the order put on; the list is the one of the program in force when the loop
+// started, which is in force until it ends.
 class OpenLoopEntry {
 public:
-    OpenLoopEntry(QWidget* window, QEventLoop* loop) { openLoops().push_back({window, loop}); }
-    ~OpenLoopEntry() { openLoops().pop_back(); }
+    OpenLoopEntry(QWidget* window, QEventLoop* loop) : loops_(program().windows->modalLoops->open) {
+        loops_.push_back({window, loop});
+    }
+    ~OpenLoopEntry() { loops_.pop_back(); }
     OpenLoopEntry(const OpenLoopEntry&) = delete;
     OpenLoopEntry& operator=(const OpenLoopEntry&) = delete;
+
+private:
+    std::vector<ModalLoops::Open>& loops_;
 };
 
 // The depth is a byte in the record; keeping the count right also when a window's
@@ -102,8 +100,8 @@ void ShowModal(QWidget* window, std::u16string_view caption) {
 
 void EndModalLoops() {
     // A copy: a window's hide handler may run code that asks for a window itself.
-    const std::vector<OpenLoop> loops = openLoops();
-    for (const OpenLoop& l : loops) {
+    const std::vector<ModalLoops::Open> loops = program().windows->modalLoops->open;
+    for (const ModalLoops::Open& l : loops) {
         if (l.window) l.window->hide();
         l.loop->quit();
     }

@@ -1,7 +1,6 @@
 #include "program/core/windows/msgbox_frm.h"
 
 #include <QPointer>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -16,6 +15,7 @@
 #include "program/core/windows/context_help.h"
 #include "program/core/texts/error_report.h"
 #include "program/core/windows/form_icons.h"
+#include "program/core/windows/kept_windows.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/modal.h"
 #include "program/core/state/upper_calls.h"
@@ -170,25 +170,14 @@ void MsgBxFrm::fill(std::u16string_view text, int32_t style, std::u16string_view
     }
 }
 
-namespace {
-// Watched: the shutdown unloads every window shown, this one too, and a program made after it
-// in the same process (a test's) makes the box anew.
-QPointer<MsgBxFrm> keptBox;
-bool keptBoxDropRoutine = false;
-void dropKeptBox() {
-    delete keptBox.data();
-    keptBox = nullptr;
-}
-}  // namespace
-
 MsgBxFrm* msgBoxForm() {
-    if (keptBox.isNull()) {
-        keptBox = new MsgBxFrm;
-        keptBox->Form_Load();
-        if (!keptBoxDropRoutine) qAddPostRoutine(dropKeptBox);  // before the application object goes
-        keptBoxDropRoutine = true;
+    QPointer<MsgBxFrm>& box = keptWindows().messageBox;
+    if (box.isNull()) {
+        box = new MsgBxFrm;
+        box->Form_Load();
+        DropKeptWindowsWithApplication();
     }
-    return keptBox;
+    return box;
 }
 
 }  // namespace yov

@@ -16,6 +16,7 @@
 
 #include "lumvatek/shared.h"
 #include "program/core/state/program_state.h"
+#include "program/core/windows/kept_windows.h"
 #include "program/core/windows/key_command.h"
 #include "program/core/windows/modal.h"
 #include "program/core/windows/progress.h"
@@ -132,13 +133,6 @@ private:
     mutable QPointer<ShowFrm> form_;
 };
 
-ProgressDisplay* theDisplay = nullptr;
-
-void dropDisplay() {
-    delete theDisplay;
-    theDisplay = nullptr;
-}
-
 class QtProgressEnv final : public ProgressEnv {
 public:
     std::unique_ptr<ProgressView> makeView() override { return std::make_unique<ShowFrmView>(); }
@@ -153,11 +147,12 @@ public:
 }  // namespace
 
 ProgressDisplay& progressDisplay() {
-    if (theDisplay == nullptr) {
-        theDisplay = new ProgressDisplay(std::make_unique<QtProgressEnv>());
-        qAddPostRoutine(dropDisplay);  // the window goes before the application object
+    std::unique_ptr<ProgressDisplay>& display = keptWindows().progress;
+    if (!display) {
+        display = std::make_unique<ProgressDisplay>(std::make_unique<QtProgressEnv>());
+        DropKeptWindowsWithApplication();
     }
-    return *theDisplay;
+    return *display;
 }
 
 ShowFrm* progressForm() {

@@ -1,11 +1,12 @@
 #include "program/core/windows/tip_frm.h"
 
-#include <QCoreApplication>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
+
+#include "program/core/windows/kept_windows.h"
 
 namespace yov {
 
@@ -52,20 +53,13 @@ void TipFrm::resizeEvent(QResizeEvent* event) {
     Form_Resize();
 }
 
-namespace {
-TipFrm* keptTip = nullptr;
-void dropKeptTip() {
-    delete keptTip;
-    keptTip = nullptr;
-}
-}  // namespace
-
 TipFrm* tipForm() {
-    if (keptTip == nullptr) {
-        keptTip = new TipFrm;
-        qAddPostRoutine(dropKeptTip);
+    QPointer<TipFrm>& tip = keptWindows().tip;
+    if (tip.isNull()) {
+        tip = new TipFrm;
+        DropKeptWindowsWithApplication();
     }
-    return keptTip;
+    return tip;
 }
 
 }  // namespace yov

@@ -1,4 +1,4 @@
-// What core/windows keeps in the program object (program/core/state/program.h): the desktop's file and address openers, the file dialogs, the program's random sequence and the folder chooser's start, and the program's message box.
+// What core/windows keeps in the program object (program/core/state/program.h): the desktop's file and address openers, the file dialogs, the program's random sequence and the folder chooser's start, the program's message box, the members the windows handed over, the modal loops that run and the kept small windows.
 #pragma once
 
 #include <string>
@@ -13,6 +13,9 @@ namespace yov {
 class Desktop;
 class FileDialogs;
 class MsgBox;
+struct FormMemberTable;
+struct ModalLoops;
+struct KeptWindows;
 
 struct WindowsPart : PartRecord {
     WindowsPart();
@@ -23,6 +26,10 @@ struct WindowsPart : PartRecord {
     std::unique_ptr<plat::Random> random;
     std::string browseFolder;
     std::unique_ptr<MsgBox> windowMsgBox;
+    std::unique_ptr<FormMemberTable> formMembers;
+    std::unique_ptr<ModalLoops> modalLoops;
+    // Ended first: a kept window that goes takes its entry in the tables above along.
+    std::unique_ptr<KeptWindows> kept;
 };
 
 }  // namespace yov
