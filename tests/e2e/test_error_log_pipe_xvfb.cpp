@@ -45,10 +45,7 @@ TEST(ErrorLogPipe, IsSaidOnceOnStandardErrorAndTheShowRunsOn) {
     writeText(script, "$STOCK " YOV_DEMO_DATA
                       "/demo.stk\n$SCENE BG=(nothere.gif:0..100)\n"
                       "$PATH Y=50;W=E;D=R\nM=SIMPLE;C=E40;V=8\n$ENDPATH\n$ENDSCENE\n");
-    QDir(home.path()).mkdir("config");
-    writeText(home.filePath("config/registry.reg"),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n\"Conf01\"=\"" + script.toStdString() +
-                  "\"\n\"Stock01\"=\"" YOV_DEMO_DATA "/demo.stk\"\n");
+    ASSERT_TRUE(e2e_test::writeSettings(home, script.toStdString(), YOV_DEMO_DATA "/demo.stk"));
     const QString log = home.filePath("Rolvane.err");
     ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
 

@@ -99,7 +99,21 @@ std::string settingsText(const QTemporaryDir& home) {
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
-class ScreenSaverPassword : public xvfb_test::YovOnX {};
+class ScreenSaverPassword : public xvfb_test::YovOnX {
+protected:
+    // `yov /a` in setter: its dialog, focused, or 0 when none came.
+    xcb_window_t startSetPassword(QProcess& setter) {
+        setter.setProcessEnvironment(env);
+        const std::vector<xcb_window_t> before = windowIds(c);
+        setter.start(QString(YOV_BIN_DIR) + "/yov", {"/a"});
+        if (!setter.waitForStarted(5000)) return 0;
+        const xcb_window_t dialog = waitForNewWindow(c, setter, before);
+        if (dialog == 0) return 0;
+        xvfb_test::focusWindow(c, dialog);
+        setter.waitForFinished(300);
+        return dialog;
+    }
+};
 
 TEST_F(ScreenSaverPassword, AWrongOneIsToldAboveTheQuestionAndTheRightOneEndsTheShow) {
     ASSERT_TRUE(xvfb_test::addDemoFiles(env));
@@ -107,14 +121,8 @@ TEST_F(ScreenSaverPassword, AWrongOneIsToldAboveTheQuestionAndTheRightOneEndsThe
     // yov /a: the password twice, and Enter; the check box is left as it comes.
     {
         QProcess setter;
-        setter.setProcessEnvironment(env);
-        const std::vector<xcb_window_t> before = windowIds(c);
-        setter.start(QString(YOV_BIN_DIR) + "/yov", {"/a"});
-        ASSERT_TRUE(setter.waitForStarted(5000));
-        const xcb_window_t dialog = waitForNewWindow(c, setter, before);
+        const xcb_window_t dialog = startSetPassword(setter);
         ASSERT_NE(dialog, 0u) << setter.readAllStandardError().toStdString();
-        xvfb_test::focusWindow(c, dialog);
-        setter.waitForFinished(300);
         typeText(c, dialog, "rail");
         pressKey(c, dialog, kTab);
         typeText(c, dialog, "rail");
@@ -194,13 +202,7 @@ void sendCloseRequest(xcb_connection_t* c, xcb_window_t w) {
 }
 
 void writeSettings(const QTemporaryDir& home, const std::string& values) {
-    QDir(home.path()).mkdir("config");
-    QFile f(home.filePath("config/registry.reg"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n\"Conf01\"=\"" YOV_DEMO_DATA
-             "/demo.ttt\"\n\"Stock01\"=\"" YOV_DEMO_DATA "/demo.stk\"\n" +
-             values)
-                .c_str());
+    ASSERT_TRUE(e2e_test::writeSettings(home, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk", values));
 }
 
 TEST_F(ScreenSaverPassword, ACloseRequestAsksForItAndTheShowGoesOn) {
@@ -236,14 +238,8 @@ TEST_F(ScreenSaverPassword, ACloseRequestAsksForItAndTheShowGoesOn) {
 TEST_F(ScreenSaverPassword, TickingTheQuestionKeepsTheStoredPassword) {
     writeSettings(home, "\"ScreenSaveUsePassword\"=\"0\"\n\"Pw\"=\"rail\"\n");
     QProcess setter;
-    setter.setProcessEnvironment(env);
-    const std::vector<xcb_window_t> before = windowIds(c);
-    setter.start(QString(YOV_BIN_DIR) + "/yov", {"/a"});
-    ASSERT_TRUE(setter.waitForStarted(5000));
-    const xcb_window_t dialog = waitForNewWindow(c, setter, before);
+    const xcb_window_t dialog = startSetPassword(setter);
     ASSERT_NE(dialog, 0u) << setter.readAllStandardError().toStdString();
-    xvfb_test::focusWindow(c, dialog);
-    setter.waitForFinished(300);
     pressKey(c, dialog, kTab);  // to the second box
     pressKey(c, dialog, kTab);  // to the check box
     pressKey(c, dialog, ' ');

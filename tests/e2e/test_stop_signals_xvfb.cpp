@@ -177,12 +177,10 @@ void writeSettings(const QTemporaryDir& home, const StopCase& k) {
         writeText(home.filePath("self.ttt"), "C=E40;V=5\n$INCLUDE " + script + "\n");
         break;
     }
-    std::string settings = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n";
-    if (!script.empty()) settings += "\"Conf01\"=\"" + script + "\"\n\"Stock01\"=\"" + stock + "\"\n";
+    std::string settings;
     if (k.skipErrOff) settings += "\"SkipErrW\"=\"0\"\n";
     if (k.files == Files::DemoLocked) settings += "\"ScreenSaveUsePassword\"=\"1\"\n\"Pw\"=\"x\"\n";
-    QDir(home.path()).mkdir("config");
-    writeText(home.filePath("config/registry.reg"), settings);
+    ASSERT_TRUE(e2e_test::writeSettings(home, script, stock, settings));
 }
 
 class StopSignal : public ::testing::TestWithParam<StopCase> {};
@@ -352,10 +350,7 @@ TEST_P(StopWhileReading, EndsThroughItsOwnShutdownWithStatusZero) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const std::string script = writeLargeFiles(home, k);
-    QDir(home.path()).mkdir("config");
-    writeText(home.filePath("config/registry.reg"),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n\"Conf01\"=\"" + script +
-                  "\"\n\"Stock01\"=\"" YOV_DEMO_DATA "/demo.stk\"\n");
+    ASSERT_TRUE(e2e_test::writeSettings(home, script, YOV_DEMO_DATA "/demo.stk"));
 
     QProcess yov;
     yov.setProcessEnvironment(xvfb_test::yovEnvironment(home));

@@ -43,6 +43,18 @@ inline bool addDemoFiles(const QProcessEnvironment& env) {
     return addRecentFiles(env, YOV_DEMO_DATA "/demo.ttt", YOV_DEMO_DATA "/demo.stk");
 }
 
+// The settings file of a yov run in that home: script and stock first in its recent files
+// (none where script is empty), then the values in `more`, lines of the file's own form.
+inline bool writeSettings(const QTemporaryDir& home, const std::string& script, const std::string& stock,
+                          const std::string& more = "") {
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Vantrel\\Yov]\n";
+    if (!script.empty()) text += "\"Conf01\"=\"" + script + "\"\n\"Stock01\"=\"" + stock + "\"\n";
+    text += more;
+    QDir(home.path()).mkdir("config");
+    QFile f(home.filePath("config/registry.reg"));
+    return f.open(QIODevice::WriteOnly) && f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
 // The error log of a yov that ran in that home ("" when it wrote none).
 inline std::string errorLog(const QTemporaryDir& home) {
     QFile log(home.filePath("Rolvane.err"));

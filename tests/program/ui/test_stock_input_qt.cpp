@@ -70,6 +70,18 @@ protected:
 
     std::vector<int32_t> Selected(const yov::StockWindow& w) const { return stock_test::SelectedEntries(w); }
 
+    static bool Activated(yov::StockFrm* frm) {
+        frm->activateWindow();
+        return QTest::qWaitFor([frm] { return frm->isActiveWindow(); });
+    }
+
+    // A key typed where the focus is, as a user types it.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+    }
+
     // A key pressed in the list: true when some handler consumed it.
     static bool Press(QWidget* list, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
@@ -126,13 +138,7 @@ TEST_F(StockWindowKeys, EveryClickOnARowHasItsKey) {
     ASSERT_NE(frm, nullptr);
     yov::StockWindow& w = frm->window();
     ASSERT_GE(w.CellCount, 5);
-    frm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([frm] { return frm->isActiveWindow(); }));
-    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, key, modifiers);
-    };
+    ASSERT_TRUE(Activated(frm));
     press(Qt::Key_Down);
     ASSERT_EQ(Selected(w), std::vector<int32_t>{2});
     for (const Qt::KeyboardModifiers modifiers :
@@ -144,8 +150,7 @@ TEST_F(StockWindowKeys, EveryClickOnARowHasItsKey) {
                   yov::programState().Arrays.Stock[2].Name);
         yov::openTextWindows().back()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([frm] { return frm->isActiveWindow(); }));
+        ASSERT_TRUE(Activated(frm));
     }
     EXPECT_EQ(Selected(w), std::vector<int32_t>{2}) << "the description selects nothing";
 
@@ -176,13 +181,7 @@ TEST_F(StockWindowKeys, ShiftF10AndTheMenuKeyOnARowDoWhatARightClickDoes) {
     ASSERT_NE(frm, nullptr);
     yov::StockWindow& w = frm->window();
     ASSERT_GE(w.CellCount, 5);
-    frm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([frm] { return frm->isActiveWindow(); }));
-    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, key, modifiers);
-    };
+    ASSERT_TRUE(Activated(frm));
     // What a right click on row 4 does, for comparison: row 4 alone, its popup.
     QTest::mouseClick(yov::StockBoxWidget(w, 4), Qt::RightButton, Qt::NoModifier, QPoint(30, 10));
     const std::vector<int32_t> byClick = Selected(w);
@@ -210,8 +209,7 @@ TEST_F(StockWindowKeys, TheFindBoxOpensOverItsWindow) {
     ASSERT_NE(frm, nullptr);
     frm->move(430, 360);
     frm->resize(360, 420);
-    frm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([frm] { return frm->isActiveWindow(); }));
+    ASSERT_TRUE(Activated(frm));
     yov_test::ModalWatchdog watchdog;
     QRect box;
     yov_test::whenModal([&](QWidget* window) {
