@@ -153,7 +153,7 @@ echo "The tests left nothing in the temporary folder."
 
 # The release tests in one process each, shuffled (two processes), beside the demo below.
 step "As root: bash tools/shuffled_tests.sh build/release, beside the demo"
-in_root root "bash tools/shuffled_tests.sh build/release" >"$root/root/shuffled.log" 2>&1 &
+in_root root "YOV_SHUFFLE_REPEAT=1 bash tools/shuffled_tests.sh build/release" >"$root/root/shuffled.log" 2>&1 &
 shuffled=$!
 
 step "As a normal user, in the same root: bash tools/demo.sh, headless, then Ctrl+C"
