@@ -574,11 +574,12 @@ NAMED = {
 
 
 # Seconds the sanitizer build takes to read a kind's case before its show runs (10 MB read at
-# about a second in the optimised build, ten times that under the sanitizers): the campaign
+# about a second in the optimised build, ten times that under the sanitizers; 100,000 macros
+# defined took the four seconds a case is watched on a loaded machine): the campaign
 # waits these out, then until a second in which the show no longer kept a core busy (for at
 # most three times as long), before its own seconds, so that the reading is not taken for a
 # busy show.
-READING_SECONDS = {"script-10mb": 20, "include-10mb": 20, "stock-100000": 10}
+READING_SECONDS = {"script-10mb": 20, "include-10mb": 20, "stock-100000": 10, "defines-100000": 10}
 
 
 def place(folder, name, content):
