@@ -184,15 +184,7 @@ void InBoxFrm::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
-InBoxFrm* inputBoxForm() {
-    QPointer<InBoxFrm>& box = keptWindows().inputBox;
-    if (box.isNull()) {
-        box = new InBoxFrm;
-        box->Form_Load();
-        DropKeptWindowsWithApplication();
-    }
-    return box;
-}
+InBoxFrm* inputBoxForm() { return keptForm(keptWindows().inputBox); }
 
 std::u16string ShowInputBox(std::u16string_view prompt, std::u16string_view title, std::u16string_view defaultText) {
     InBoxFrm* box = inputBoxForm();

@@ -38,4 +38,15 @@ KeptWindows& keptWindows();
 // application object does.
 void DropKeptWindowsWithApplication();
 
+// The kept form of that place, made and loaded on first use (again after the shutdown took it).
+template <class Form>
+Form* keptForm(QPointer<Form>& kept) {
+    if (kept.isNull()) {
+        kept = new Form;
+        kept->Form_Load();
+        DropKeptWindowsWithApplication();
+    }
+    return kept;
+}
+
 }  // namespace yov

@@ -170,14 +170,6 @@ void MsgBxFrm::fill(std::u16string_view text, int32_t style, std::u16string_view
     }
 }
 
-MsgBxFrm* msgBoxForm() {
-    QPointer<MsgBxFrm>& box = keptWindows().messageBox;
-    if (box.isNull()) {
-        box = new MsgBxFrm;
-        box->Form_Load();
-        DropKeptWindowsWithApplication();
-    }
-    return box;
-}
+MsgBxFrm* msgBoxForm() { return keptForm(keptWindows().messageBox); }
 
 }  // namespace yov
